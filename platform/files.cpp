@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/stop_signals.h"
 #include "platform/text.h"
 
 #include <fcntl.h>
@@ -23,7 +24,49 @@ namespace {
 std::string held_path;
 std::atomic<int> held_fd{-1};
 
+// The files platform_create_new made that have no name of their own yet, by
+// path, with their notes for an end at once.
+std::mutex made_mutex;
+std::map<std::string, int> made_notes;
+
+// A file's note for an end at once while this layer writes it: named as the
+// caller names it, or by its path.
+class WriteNote {
+ public:
+  explicit WriteNote(const char* path, const char* named = nullptr)
+      : note_(platform_note_unwritten(named != nullptr ? named : platform_printable(path).c_str())) {}
+  WriteNote(const WriteNote&) = delete;
+  WriteNote& operator=(const WriteNote&) = delete;
+  ~WriteNote() { platform_note_written(note_); }
+  // The note outlives this: its file is named later (platform_made_file_done).
+  int keep() {
+    const int note = note_;
+    note_ = -1;
+    return note;
+  }
+
+ private:
+  int note_;
+};
+
 }  // namespace
+
+int (*platform_create_at)(int dir, const char* name, int flags, unsigned mode) = [](int dir, const char* name,
+                                                                                  int flags, unsigned mode) {
+  return openat(dir, name, flags, static_cast<mode_t>(mode));
+};
+
+void platform_made_file_done(const char* path) {
+  int note = -1;
+  {
+    std::lock_guard<std::mutex> hold(made_mutex);
+    const auto made = made_notes.find(path);
+    if (made == made_notes.end()) return;
+    note = made->second;
+    made_notes.erase(made);
+  }
+  platform_note_written(note);
+}
 
 void platform_hold_folder(const char* folder, int fd) {
   held_fd.store(-1, std::memory_order_release);
@@ -57,7 +100,9 @@ int platform_lstat(const char* path, struct stat* st) {
 
 int platform_unlink(const char* path) {
   const PathAt at = platform_at(path);
-  return unlinkat(at.dir, at.name, 0);
+  const int done = unlinkat(at.dir, at.name, 0);
+  platform_made_file_done(path);  // a file made and given up, or named already
+  return done;
 }
 
 int platform_rmdir(const char* path) {
@@ -72,7 +117,9 @@ int platform_mkdir(const char* path, unsigned mode) {
 
 int platform_rename(const char* from, const char* to) {
   const PathAt a = platform_at(from), b = platform_at(to);
-  return renameat(a.dir, a.name, b.dir, b.name);
+  const int done = renameat(a.dir, a.name, b.dir, b.name);
+  if (done == 0) platform_made_file_done(from);
+  return done;
 }
 
 DIR* platform_opendir(const char* path) {
@@ -154,8 +201,8 @@ int create_temporary_at(int folder, const char* name, std::string& temporary, un
   // process id) is passed over, and so is anything else that stands there.
   for (int attempt = 0; attempt < 64; attempt++) {
     temporary = stem + std::to_string(count.fetch_add(1)) + ".tmp";
-    const int fd = openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          static_cast<mode_t>(mode));
+    const int fd = platform_create_at(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                      mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
@@ -356,9 +403,23 @@ FileFound platform_read_own_file(const char* path, std::uint64_t limit, std::str
   return FileFound::not_taken;
 }
 
-int platform_create_new(const char* path, unsigned mode) {
-  const int fd = platform_open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-  if (fd >= 0 || errno != EEXIST) return fd;
+int platform_create_new(const char* path, unsigned mode, const char* named) {
+  // Named from before its creation (which can hang as a write does) until it
+  // has a name of its own or is given up.
+  WriteNote note(path, named);
+  const PathAt at = platform_at(path);
+  const int fd = platform_create_at(at.dir, at.name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd >= 0) {
+    const int kept = note.keep();
+    std::lock_guard<std::mutex> hold(made_mutex);
+    const auto [made, fresh] = made_notes.try_emplace(path, kept);
+    if (!fresh) {  // a file of that name given up outside this layer
+      platform_note_written(made->second);
+      made->second = kept;
+    }
+    return fd;
+  }
+  if (errno != EEXIST) return fd;
   struct stat st;
   if (platform_lstat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) tell_left_alone(path, kind_of_mode(st.st_mode));
   errno = EEXIST;
@@ -421,8 +482,23 @@ bool platform_folder_writable(const char* folder) {
   return fd >= 0;
 }
 
+namespace {
+
+bool replace_whole(const char* path, const void* bytes, std::uint64_t size, ReplaceStep* failed_at, unsigned mode);
+
+}  // namespace
+
 bool platform_replace_file(const char* path, const void* bytes, std::uint64_t size, ReplaceStep* failed_at,
                            unsigned mode) {
+  // Named while it is written, should the program be ended at once meanwhile:
+  // every file replaced whole comes this way.
+  const WriteNote note(path);
+  return replace_whole(path, bytes, size, failed_at, mode);
+}
+
+namespace {
+
+bool replace_whole(const char* path, const void* bytes, std::uint64_t size, ReplaceStep* failed_at, unsigned mode) {
   ReplaceStep ignored;
   ReplaceStep& step = failed_at != nullptr ? *failed_at : ignored;
   // What stands at the file's name and is no regular file (a folder, a fifo, a
@@ -483,7 +559,11 @@ bool platform_replace_file(const char* path, const void* bytes, std::uint64_t si
   return true;
 }
 
+}  // namespace
+
 bool platform_replace_link_target(const char* path, const void* bytes, std::uint64_t size) {
+  // Named by the name it is saved under, which the user knows, not its link's target.
+  const WriteNote note(path);
   std::string target = path;
   struct stat st;
   if (platform_lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
@@ -500,7 +580,7 @@ bool platform_replace_link_target(const char* path, const void* bytes, std::uint
   }
   // The file's own permissions stay (a settings file kept private stays so).
   const unsigned mode = platform_lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 0777) : 0644;
-  return platform_replace_file(target.c_str(), bytes, size, nullptr, mode);
+  return replace_whole(target.c_str(), bytes, size, nullptr, mode);
 }
 
 bool platform_copy_new_file(const char* from, const char* to, std::uint64_t size_limit) {

@@ -47,6 +47,7 @@ bool platform_final_path(const char* path, std::string& final_path);
 // longer name passes no limit that path does not (a path past the system's
 // limit gives ENAMETOOLONG: it could not be read; in the held folder, its name
 // there counts).
+// While it runs, an end at once names path as left unwritten (in its write).
 // False on any failure, with errno saying why; the temporary is then removed
 // and the old file is as it was. failed_at, when given, tells which step
 // failed. The new file is made with mode (less the umask).
@@ -59,7 +60,7 @@ bool platform_replace_file(const char* path, const void* bytes, std::uint64_t si
 // The same for a file that its user may keep elsewhere on purpose (the
 // settings file): where path is a link, or a chain of links, to a regular
 // file, that file is replaced (its temporary beside it in its folder) and the
-// link stays; the new file keeps that file's permissions, as an editor's save
+// link stays (named as left unwritten by path, the name it is saved under); the new file keeps that file's permissions, as an editor's save
 // does. A link to anything else or to nothing is left alone and said, and
 // gives false with errno EINVAL (EISDIR for a folder). What is no link goes
 // as above.
@@ -100,8 +101,19 @@ std::FILE* platform_fopen_regular(const char* path, const char* mode);
 bool platform_read_regular_file(const char* path, std::uint64_t limit, std::string& bytes);
 // Makes path anew for writing (O_CREAT | O_EXCL, never through a link).
 // Whatever stands at the name already is left as it is (what is no regular
-// file is said): -1 with errno EEXIST.
-int platform_create_new(const char* path, unsigned mode = 0644);
+// file is said): -1 with errno EEXIST. From before its creation until it has
+// a name of its own (platform_give_new_name, platform_rename) or is removed
+// (platform_unlink), an end at once names the file as left unwritten, as
+// named says (its path when null).
+int platform_create_new(const char* path, unsigned mode = 0644, const char* named = nullptr);
+// The open that makes a file anew (O_CREAT | O_EXCL, by its name in the folder
+// open at dir): a replace's temporary and platform_create_new's file, unless a
+// test puts a stand-in here.
+extern int (*platform_create_at)(int dir, const char* name, int flags, unsigned mode);
+// The file that platform_create_new made at path has a name of its own now,
+// or is given up: no longer named as left unwritten. This layer's own naming
+// and removal say so; nothing else needs to.
+void platform_made_file_done(const char* path);
 
 // True when a file can be made in folder (a path ending with '/', or empty
 // for the current folder). The probe has no name anyone else can hold: an

@@ -74,9 +74,14 @@ int (*platform_rename_noreplace)(const char* from, const char* to) = &rename_nor
 int (*platform_claim_name)(const char* path) = &claim_name;
 
 bool platform_give_new_name(const char* written, const char* path) {
-  if (platform_link(written, path) == 0) return true;
+  // Named, the file is no longer one that an end at once leaves unwritten.
+  const auto named = [written] {
+    platform_made_file_done(written);
+    return true;
+  };
+  if (platform_link(written, path) == 0) return named();
   if (!links_refused(errno)) return false;
-  if (platform_rename_noreplace(written, path) == 0) return true;
+  if (platform_rename_noreplace(written, path) == 0) return named();
   if (!no_replace_refused(errno)) return false;
   return rename_over_claimed_name(written, path);
 }

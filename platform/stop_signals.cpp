@@ -59,8 +59,15 @@ struct UnwrittenNote {
   std::atomic<std::uint32_t> state;
   std::atomic<std::uint8_t> as;  // an UnwrittenAs
   char what[512];
+  // A note in its own words that speaks for a record among others: the
+  // record's name, and the words said while that record is named by a note
+  // of its own (both empty for the others).
+  char record[512];
+  char else_words[256];
 };
-constexpr int note_count = 24;
+// The shut-down's few, the file writer's queue and the writes under way on
+// each thread that writes.
+constexpr int note_count = 32;
 UnwrittenNote notes[note_count];
 // Odd while a change of several notes that must be seen at once runs
 // (platform_notes_change_begin): the list is read again until it read none.
@@ -230,6 +237,8 @@ std::uint64_t name_hash(const char* s) {
 void list_unwritten(Line& line) {
   struct Owed {
     char what[sizeof UnwrittenNote::what];
+    std::uint64_t record;  // its record's name_hash, 0 for none
+    char else_words[sizeof UnwrittenNote::else_words];
     UnwrittenAs as;
   };
   Owed owed[note_count];
@@ -240,6 +249,12 @@ void list_unwritten(Line& line) {
     Owed& o = owed[count];
     std::memcpy(o.what, note.what, sizeof o.what);
     o.what[sizeof o.what - 1] = 0;
+    char record[sizeof note.record];
+    std::memcpy(record, note.record, sizeof record);
+    record[sizeof record - 1] = 0;
+    o.record = record[0] != 0 ? name_hash(record) : 0;
+    std::memcpy(o.else_words, note.else_words, sizeof o.else_words);
+    o.else_words[sizeof o.else_words - 1] = 0;
     const std::uint8_t as = note.as.load(std::memory_order_acquire);
     o.as = as <= static_cast<std::uint8_t>(UnwrittenAs::own_words) ? static_cast<UnwrittenAs>(as) : UnwrittenAs::own_words;
     if (note.state.load(std::memory_order_acquire) == before) count++;
@@ -247,18 +262,23 @@ void list_unwritten(Line& line) {
   std::uint64_t listed[note_count];
   int listed_count = 0;
   bool first = true;
+  const auto named = [&](std::uint64_t h) { return std::find(listed, listed + listed_count, h) != listed + listed_count; };
   for (const UnwrittenAs as : {UnwrittenAs::in_its_write, UnwrittenAs::waiting, UnwrittenAs::own_words}) {
     for (int k = 0; k < count; k++) {
       if (owed[k].as != as) continue;
-      const std::uint64_t h = name_hash(owed[k].what);
-      if (std::find(listed, listed + listed_count, h) != listed + listed_count) continue;
+      // Its record named by a note of its own (those come first): its other words.
+      const bool record_named = owed[k].record != 0 && named(owed[k].record);
+      const char* what = record_named ? owed[k].else_words : owed[k].what;
+      if (what[0] == 0) continue;
+      const std::uint64_t h = name_hash(what);
+      if (named(h)) continue;
       listed[listed_count++] = h;
       if (line.full()) {
         line.add(", and more");
         return;
       }
       line.add(first ? ", and these are not written: " : ", ");
-      line.add(owed[k].what);
+      line.add(what);
       line.add(as_said(as));
       first = false;
     }
@@ -473,20 +493,31 @@ void platform_end_if_hurried() {
   end_as_signal_ends(sig);
 }
 
-int platform_note_unwritten(const char* what, UnwrittenAs as) {
+namespace {
+
+// text into a note's field of size bytes: cut, and said to be, where it is longer.
+void put_text(char* field, std::size_t size, const char* text) {
+  std::size_t n = text != nullptr ? std::strlen(text) : 0;
+  if (n < size) {
+    if (n > 0) std::memcpy(field, text, n);
+    field[n] = 0;
+  } else {
+    n = size - 4;
+    std::memcpy(field, text, n);
+    std::memcpy(field + n, "...", 4);
+  }
+}
+
+}  // namespace
+
+int platform_note_unwritten(const char* what, UnwrittenAs as, const char* record, const char* else_words) {
   for (int k = 0; k < note_count; k++) {
     std::uint32_t state = notes[k].state.load(std::memory_order_relaxed);
     if ((state & 3) != 0 || !notes[k].state.compare_exchange_strong(state, state | 1, std::memory_order_acquire))
       continue;
-    const std::size_t size = sizeof notes[k].what;
-    std::size_t n = std::strlen(what);
-    if (n < size) {
-      std::memcpy(notes[k].what, what, n + 1);
-    } else {  // cut, and said to be
-      n = size - 4;
-      std::memcpy(notes[k].what, what, n);
-      std::memcpy(notes[k].what + n, "...", 4);
-    }
+    put_text(notes[k].what, sizeof notes[k].what, what);
+    put_text(notes[k].record, sizeof notes[k].record, record);
+    put_text(notes[k].else_words, sizeof notes[k].else_words, else_words);
     notes[k].as.store(static_cast<std::uint8_t>(as), std::memory_order_relaxed);
     notes[k].state.store(((state >> 2) + 1) << 2 | 2, std::memory_order_release);
     return k;

@@ -51,8 +51,16 @@ int platform_run_in_child(int (*fn)(void*), void* arg);
 // befell it: "<what> (in its write)", "<what> (waiting for its write)", or
 // what alone, which says it in its own words ("the session's statistics (the
 // shut-down had not come to them)").
+// A note in its own words may speak for one record among others (record: that
+// record's name, as a note of its own names it, such as its path): while that
+// record is named by a note of its own, the list gives else_words in its place
+// (nothing where they are null), so that the record is named once.
+// The files' layer notes every file it writes or replaces while it does so
+// (platform_replace_file, platform_create_new): the program's own writes need
+// no note of their own.
 enum class UnwrittenAs : std::uint8_t { in_its_write, waiting, own_words };
-int platform_note_unwritten(const char* what, UnwrittenAs as = UnwrittenAs::in_its_write);
+int platform_note_unwritten(const char* what, UnwrittenAs as = UnwrittenAs::in_its_write,
+                            const char* record = nullptr, const char* else_words = nullptr);
 // What befell the record from now on (a note waiting for its write, once the
 // write has begun: in_its_write).
 void platform_note_as(int note, UnwrittenAs as);

@@ -19,6 +19,7 @@
 
 #include "platform/files.h"
 #include "platform/new_name.h"
+#include "platform/text.h"
 #include "shell/file_writer.h"
 #include "shell/options.h"
 
@@ -233,7 +234,8 @@ void write_body(Writer& w, const ReplayRecording& r, const ReplayGameSummary& s,
 // Writes the whole file under a temporary name; false (and no file) on failure.
 bool write_temp(const char* path, const ReplayRecording& r, const ReplayGameSummary& s,
                 u32 end_frame, bool ended, const char* date) {
-  const int fd = platform_create_new(path);
+  // Until it has its name, an end at once says a replay was left unwritten there.
+  const int fd = platform_create_new(path, 0644, ("a new replay in " + platform_printable(folder)).c_str());
   if (fd < 0) return false;
   std::FILE* f = fdopen(fd, "wb");
   if (f == nullptr) {

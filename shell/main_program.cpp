@@ -785,9 +785,12 @@ int shell_main(int argc, char** argv) {
     PacingWait wait{frequency, 0, false};
     u64 last_autosave_count = m68k_board_frame_count();
     shell_running = true;
-    session_records_owed =
-        platform_note_unwritten("the session's EEPROM file and statistics (the shut-down had not come to them)",
-                                UnwrittenAs::own_words);
+    // The EEPROM file named in its write (an autosave that hangs) is named so
+    // alone: the note then speaks for the statistics only.
+    session_records_owed = platform_note_unwritten(
+        "the session's EEPROM file and statistics (the shut-down had not come to them)", UnwrittenAs::own_words,
+        shell_eeprom_path()[0] != 0 ? platform_printable(shell_eeprom_path()).c_str() : nullptr,
+        "the session's statistics (the shut-down had not come to them)");
     platform_allow_graceful_stop();
 
     // 2. The frame loop.

@@ -8,17 +8,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/files.h"
 #include "platform/new_name.h"
+#include "platform/stop_signals.h"
+#include "support/program_run.h"
 #include "support/rom_forge.h"
 #include "support/unwritable_folder.h"
 
@@ -437,6 +443,74 @@ TEST_F(Files, LinesSaidBeforeANoticeIsSetReachTheFirstOne) {
   EXPECT_TRUE(said.empty());
   platform_set_file_notice(&keep_line);
   EXPECT_EQ(said, std::vector<std::string>{left_alone(path, Kind::fifo)});
+}
+
+// The creations of files whose names hold "held" never end, as on a file
+// system that stopped answering; the others are made as ever.
+std::atomic<int> creations_held;
+int hold_creation(int dir, const char* name, int flags, unsigned mode) {
+  if (std::strstr(name, "held") == nullptr) return openat(dir, name, flags, static_cast<mode_t>(mode));
+  creations_held++;
+  for (;;) pause();
+}
+
+// Every write of the layer that hangs is named by an end at once, once, as
+// what it writes: a file replaced, one replaced through its link (by the name
+// it is saved under), a file made anew (as its maker names it) until it has
+// its name; a note in its own words that speaks for a record named so gives
+// its other words. A write that ended, whatever its end, names nothing.
+// The child's part: done writes, then three held ones and a note that speaks
+// for the first, then three stops, the last of which ends the run at once.
+void hold_writes_and_stop(const std::string& d) {
+  forge::end_after(20);
+  forge::default_stop_signals();
+  platform_install_stop_signals();
+  forge::take_stop_signals_here();
+  platform_allow_graceful_stop();
+  platform_records_time_ms = 0;
+  // Done: replaced, replaced through a link, made and named, made and given up.
+  if (!platform_replace_file((d + "done.rec").c_str(), "1", 1)) std::exit(3);
+  if (platform_replace_file((d + "store").c_str(), "1", 1)) std::exit(3);  // a folder: left alone
+  if (!platform_replace_link_target((d + "settings.ini").c_str(), "1", 1)) std::exit(3);
+  int fd = platform_create_new((d + "made.tmp").c_str(), 0644, "a made file");
+  if (fd < 0 || close(fd) != 0 || !platform_give_new_name((d + "made.tmp").c_str(), (d + "made").c_str()))
+    std::exit(3);
+  platform_unlink((d + "made.tmp").c_str());
+  fd = platform_create_new((d + "dropped.tmp").c_str(), 0644, "a dropped file");
+  if (fd < 0 || close(fd) != 0 || platform_unlink((d + "dropped.tmp").c_str()) != 0) std::exit(3);
+  // Held, one after the other.
+  platform_create_at = &hold_creation;
+  static const std::string held[3] = {d + "k.held", d + "settings.ini", d + "new.held"};
+  for (int k = 0; k < 3; k++) {
+    std::thread([k] {
+      if (k == 0) platform_replace_file(held[0].c_str(), "2", 1);
+      if (k == 1) platform_replace_link_target(held[1].c_str(), "2", 1);
+      if (k == 2) platform_create_new(held[2].c_str(), 0644, "a new file in the folder");
+    }).detach();
+    while (creations_held < k + 1) usleep(1000);
+  }
+  platform_note_unwritten("the session's records (the shut-down had not come to them)", UnwrittenAs::own_words,
+                          held[0].c_str(), "the session's statistics (the shut-down had not come to them)");
+  for (int sig : {SIGTERM, SIGTERM, SIGINT}) raise(sig);
+  std::exit(0);
+}
+
+// Every write of the layer that hangs is named by an end at once, once, as
+// what it writes: a file replaced, one replaced through its link (by the name
+// it is saved under), a file made anew (as its maker names it) until it has
+// its name; a note in its own words that speaks for a record named so gives
+// its other words. A write that ended, whatever its end, names nothing.
+TEST(FilesDeathTest, EveryWriteUnderWayIsNamedByAnEndAtOnce) {
+  forge::TempDir dir;
+  const std::string d = dir.path() + "/";
+  ASSERT_EQ(mkdir((d + "store").c_str(), 0755), 0);
+  ASSERT_TRUE(forge::write_file(d + "store/settings.held", Bytes{'0'}));
+  ASSERT_EQ(symlink("store/settings.held", (d + "settings.ini").c_str()), 0);
+  const std::string line = "\nSIGINT again: the run ends at once, and these are not written: " + d +
+                           "k.held \\(in its write\\), " + d +
+                           "settings.ini \\(in its write\\), a new file in the folder \\(in its write\\), "
+                           "the session's statistics \\(the shut-down had not come to them\\)\n$";
+  EXPECT_EXIT(hold_writes_and_stop(d), testing::KilledBySignal(SIGINT), line);
 }
 
 }  // namespace files_test

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 #include <vector>
 #include <string>
 
@@ -15,8 +18,10 @@
 #include "records/records.h"
 #include "platform/files.h"
 #include "platform/new_name.h"
+#include "platform/stop_signals.h"
 #include "records/replay_file.h"
 #include "shell/file_writer.h"
+#include "support/program_run.h"
 #include "support/rom_forge.h"
 
 namespace replay_file_test {
@@ -717,6 +722,39 @@ TEST_F(ReplayFile, LeftoversSettledWithOneLookAtTheFolderEachTakeANameOfTheirOwn
   EXPECT_EQ(forge::folder_entries(folder), seconds);
   EXPECT_EQ(forge::read_file(folder + seconds[1]), (Bytes{'t', 'a', 'k', 'e', 'n'}));
   for (const std::string& name : names) EXPECT_EQ(forge::read_file(folder + name), whole) << name;
+}
+
+// A replay's creation never ends, as on a file system that stopped answering.
+std::atomic<bool> replay_creation_held;
+int hold_replay_creation(int dir, const char* name, int flags, unsigned mode) {
+  if (std::strstr(name, ".writing.") == nullptr) return openat(dir, name, flags, static_cast<mode_t>(mode));
+  replay_creation_held = true;
+  for (;;) pause();
+}
+
+void save_one_then_hold_one(const ReplayRecording* recording, const ReplayGameSummary* s) {
+  forge::end_after(20);
+  forge::default_stop_signals();
+  platform_install_stop_signals();
+  forge::take_stop_signals_here();
+  platform_allow_graceful_stop();
+  platform_records_time_ms = 0;
+  if (replay_write_file(*recording, *s, 10, true) == nullptr) std::exit(3);
+  platform_create_at = &hold_replay_creation;
+  std::thread([recording, s] { replay_write_file(*recording, *s, 10, true); }).detach();
+  while (!replay_creation_held) usleep(1000);
+  for (int sig : {SIGTERM, SIGTERM, SIGQUIT}) raise(sig);
+  std::exit(0);
+}
+
+// A replay's save that hangs is named by an end at once, once, as a new
+// replay in its folder; one saved before it is not named.
+TEST_F(ReplayFile, ASaveThatHangsIsNamedByAnEndAtOnce) {
+  record(20, 3);
+  const ReplayGameSummary s = summary();
+  EXPECT_EXIT(save_one_then_hold_one(&recording, &s), testing::KilledBySignal(SIGQUIT),
+              "\nSIGQUIT again: the run ends at once, and these are not written: a new replay in " + folder +
+                  " \\(in its write\\)\n$");
 }
 
 }  // namespace replay_file_test
