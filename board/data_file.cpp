@@ -56,11 +56,13 @@ u32 get32(const u8* p) { return p[0] | u32{p[1]} << 8 | u32{p[2]} << 16 | u32{p[
 namespace {
 
 // The whole file, checked (its bytes in bytes); null when it would be taken,
-// else the error text. The file is reached as every file of the data folder
-// is, through the folder held open, so that a path past the system's limit, or
-// a folder moved while the program runs, still reaches it.
-ErrorText read_checked(const char* path, i32 set_index, std::string& bytes) {
+// else the error text, with what was found in is. The file is reached as every
+// file of the data folder is, through the folder held open, so that a path
+// past the system's limit, or a folder moved while the program runs, still
+// reaches it.
+ErrorText read_checked(const char* path, i32 set_index, std::string& bytes, DataFileIs& is) {
   bytes.clear();
+  is = DataFileIs::missing;
   const RomSetDescription* d = description();
   if (d == nullptr || set_index < 0 || static_cast<u32>(set_index) >= d->set_count)
     return fail("no such version of the game");
@@ -73,6 +75,7 @@ ErrorText read_checked(const char* path, i32 set_index, std::string& bytes) {
   // left alone for the run: it is never said to be missing.
   if (found == FileFound::not_taken || !platform_line_told(path).empty()) {
     bytes.clear();
+    is = DataFileIs::left_alone;
     return fail("the data file is left alone");
   }
   if (found == FileFound::nothing || bytes.empty()) return fail("no %s", platform_printable(path).c_str());
@@ -85,21 +88,30 @@ ErrorText read_checked(const char* path, i32 set_index, std::string& bytes) {
                     get32(data + 28) == crc32_update(0, data + data_file_header_bytes, payload);
   if (!good) {
     bytes.clear();
+    is = DataFileIs::damaged;
     return fail("%s is damaged, or from another version", platform_printable(path).c_str());
   }
+  is = DataFileIs::usable;
   return nullptr;
 }
 
 }  // namespace
 
-bool romset_data_file_usable(const char* path, i32 set_index) {
+DataFileIs romset_data_file_is(const char* path, i32 set_index) {
   std::string bytes;
-  return read_checked(path, set_index, bytes) == nullptr;
+  DataFileIs is;
+  read_checked(path, set_index, bytes, is);
+  return is;
+}
+
+bool romset_data_file_usable(const char* path, i32 set_index) {
+  return romset_data_file_is(path, set_index) == DataFileIs::usable;
 }
 
 ErrorText romset_read_data_file(const char* path, i32 set_index) {
   std::string bytes;
-  if (ErrorText e = read_checked(path, set_index, bytes)) return e;
+  DataFileIs is;
+  if (ErrorText e = read_checked(path, set_index, bytes, is)) return e;
   const RomSetDescription* d = description();
   LoadedRomSet fresh{};
   fresh.set_index = set_index;

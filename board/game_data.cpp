@@ -79,6 +79,14 @@ std::string last_read_path;
 bool data_beside_rom;
 // The last load that failed was of a set named by --rom.
 bool rom_named;
+// The last load's first read found chips of the set at the ROM path: for the
+// Japanese version, a file named there is the US set's zip.
+bool rom_file_holds_chips;
+// Since the load began: the Japanese data file was written (beside a US set
+// that a window took, or found beside the ROM path), and the window that took
+// the US set offered the Japanese one after it.
+bool japanese_written;
+bool japanese_offered;
 
 std::string full_path_of(const std::string& path) {
   // Both as long as they are.
@@ -135,6 +143,9 @@ void romset_configure_game_data(const GameDataSetup& setup) {
   last_read_path.clear();
   data_beside_rom = false;
   rom_named = false;
+  rom_file_holds_chips = false;
+  japanese_written = false;
+  japanese_offered = false;
 }
 const GameDataSetup& romset_game_data_setup() { return game_data_setup; }
 
@@ -251,11 +262,42 @@ RomNamed romset_rom_named_was(i32 version) {
   // As the terminal's closing line tells them apart.
   const std::string full = romset_rom_path_in_full();
   if (is_folder(full)) return RomNamed::folder_without_set;
-  return is_regular_file(full) ? RomNamed::file_not_the_set : RomNamed::not_there;
+  if (!is_regular_file(full)) return RomNamed::not_there;
+  // The US set's zip named for the Japanese version: the Japanese set is
+  // looked for beside it, and the window names that folder.
+  return version == 1 && rom_file_holds_chips ? RomNamed::not_named : RomNamed::file_not_the_set;
 }
 
-ErrorText romset_load_version_data(i32 version, bool rom_given) {
-  if (version != 0 && version != 1) version = 0;
+namespace {
+
+// The window's reason line: why the version's data could not be taken, and,
+// named (by --rom), under the window's words for what --rom named.
+std::string reason_for_window(i32 version, bool named, DataFileIs data_is) {
+  const std::string dat = version == 0 ? "KORVALIS_USA.DAT" : "KORVALIS_JPN.DAT";
+  const std::string zip = version == 0 ? "KORVALIS.ZIP" : "KORVALISJ.ZIP";
+  if (romset_unreadable_seen()[0] != 0) return "THE ROM SET CANNOT BE READ: KORVALIS.LOG SAYS WHY";
+  if (data_beside_rom) return "WITHOUT --ROM THE GAME STARTS FROM THE DATA IT EXTRACTED BEFORE (" + dat + ").";
+  // A data file that is there and cannot be read, or that is damaged, was
+  // said by its name in the log: the window never says there is none.
+  switch (data_is) {
+    case DataFileIs::left_alone:
+      return named ? dat + " CANNOT BE READ EITHER: KORVALIS.LOG SAYS WHY."
+                   : dat + " CANNOT BE READ (KORVALIS.LOG SAYS WHY), AND NO " + zip + " IN THE 'ROM' FOLDER";
+    case DataFileIs::damaged:
+      return named ? dat + " IS DAMAGED, OR FROM ANOTHER VERSION: DROP THE SET HERE, OR NAME IT WITH --ROM."
+                   : dat + " IS DAMAGED, OR FROM ANOTHER VERSION, AND NO " + zip + " IN THE 'ROM' FOLDER";
+    default:
+      return named ? "NO " + dat + " EITHER: NAME ANOTHER SET WITH --ROM, OR DROP IT HERE."
+                   : "NO " + dat + ", AND NO " + zip + " IN THE 'ROM' FOLDER";
+  }
+}
+
+// One load of the version's data: the data file unless rom_given, else the
+// set at the ROM path, else the window. named: the ROM path was named by
+// --rom, which the window and the terminal then say; it holds for the US
+// load that a Japanese start makes first too, which takes the US data file
+// where it can all the same.
+ErrorText load_version_data(i32 version, bool rom_given, bool named) {
   romset_data_extracted = 0;
   data_beside_rom = false;
   const std::string data_path = romset_data_file_path(version);
@@ -271,17 +313,30 @@ ErrorText romset_load_version_data(i32 version, bool rom_given) {
   last_read_path = rom_path;
   std::string error = text_of(romset_load_set(rom_path.c_str(), version));
   bool loaded = error.empty();
+  rom_file_holds_chips = romset_count_found_files() >= 1;
+  const std::string jp_path = romset_data_file_path(1);
   if (!loaded && version == 1) {
-    bool us_ready = romset_loaded_is(0) || romset_load_version_data(0, false) == nullptr;
-    if (us_ready) {
-      error = text_of(romset_load_japanese_set(rom_path.c_str()));
-      loaded = error.empty();
-      const std::string folder = romset_japanese_folder_of(rom_path);
-      if (!loaded) error = japanese_set_missing(folder, error, japanese_read_tells(rom_path, folder));
+    if (!romset_loaded_is(0)) {
+      // The US data first, which the Japanese set shares its other chips with.
+      const bool holds_chips = rom_file_holds_chips;
+      // Its window closed without a set: neither version can start, and
+      // nothing more is asked for.
+      if (load_version_data(0, false, named) != nullptr) return "";
+      rom_file_holds_chips = holds_chips;
+      // Its window took the US set and looked for the Japanese one beside it,
+      // or offered it: the Japanese set is never asked for twice.
+      if (japanese_written && romset_read_data_file(jp_path.c_str(), 1) == nullptr) {
+        romset_data_extracted = 1;
+        return nullptr;
+      }
+      if (japanese_offered) return "";
     }
+    error = text_of(romset_load_japanese_set(rom_path.c_str()));
+    loaded = error.empty();
+    const std::string folder = romset_japanese_folder_of(rom_path);
+    if (!loaded) error = japanese_set_missing(folder, error, japanese_read_tells(rom_path, folder));
   }
 
-  const std::string jp_path = romset_data_file_path(1);
   const bool offer_japanese = version == 0 && m68k_version_built(1) && nothing_at(jp_path);
   if (loaded) {
     if (ErrorText w = romset_write_data_file(data_path.c_str())) {
@@ -296,35 +351,37 @@ ErrorText romset_load_version_data(i32 version, bool rom_given) {
   }
 
   std::fprintf(stderr, "%s (%s): the ROM set is asked for\n", error.c_str(), reason.c_str());
+  // What stands at the data file's name, for the window's words.
+  const DataFileIs data_is = romset_data_file_is(data_path.c_str(), version);
   // A set named by --rom that cannot be used, beside the data extracted before:
   // the window and the terminal say that a start without --rom takes that data.
-  data_beside_rom = rom_given && romset_data_file_usable(data_path.c_str(), version);
-  rom_named = rom_given;
-  // A data file that is there and cannot be read was said, with why, by its
-  // name: the window never says there is none.
-  const bool data_unreadable = !platform_line_told(data_path.c_str()).empty();
-  const std::string dat = version == 0 ? "KORVALIS_USA.DAT" : "KORVALIS_JPN.DAT";
-  const std::string zip = version == 0 ? "KORVALIS.ZIP" : "KORVALISJ.ZIP";
-  const std::string reason_text =
-      romset_unreadable_seen()[0] != 0 ? "THE ROM SET CANNOT BE READ: KORVALIS.LOG SAYS WHY"
-      : data_beside_rom               ? "WITHOUT --ROM THE GAME STARTS FROM THE DATA IT EXTRACTED BEFORE (" + dat + ")."
-      // Under the window's words for what --rom named.
-      : rom_given && data_unreadable ? dat + " CANNOT BE READ EITHER: KORVALIS.LOG SAYS WHY."
-      : rom_given                    ? "NO " + dat + " EITHER: NAME ANOTHER SET WITH --ROM, OR DROP IT HERE."
-      : data_unreadable ? dat + " CANNOT BE READ (KORVALIS.LOG SAYS WHY), AND NO " + zip + " IN THE 'ROM' FOLDER"
-                        : "NO " + dat + ", AND NO " + zip + " IN THE 'ROM' FOLDER";
+  data_beside_rom = rom_given && data_is == DataFileIs::usable;
+  rom_named = named;
+  const std::string reason_text = reason_for_window(version, named, data_is);
   const char* why = reason_text.c_str();
   const RomSetWindow& window = game_data_setup.window;
   bool found = false, saved = false, jp_saved = false;
   if (offer_japanese) {
     if (window.us_then_japanese != nullptr)
       found = window.us_then_japanese(data_path.c_str(), jp_path.c_str(), why, &saved, &jp_saved);
+    // A US set taken and saved: the Japanese set was looked for beside it,
+    // and offered where it was not there.
+    japanese_offered = found && saved;
   } else if (window.one_set != nullptr) {
     found = window.one_set(data_path.c_str(), why, &saved, version);
   }
   if (!found) return "";
   romset_data_extracted = saved ? 1 : 0;
   return nullptr;
+}
+
+}  // namespace
+
+ErrorText romset_load_version_data(i32 version, bool rom_given) {
+  if (version != 0 && version != 1) version = 0;
+  japanese_written = false;
+  japanese_offered = false;
+  return load_version_data(version, rom_given, rom_given);
 }
 
 bool romset_extract_japanese_too(const char* path, const char* us_data_path, const char* jp_data_path,
@@ -367,6 +424,7 @@ bool romset_extract_japanese_too(const char* path, const char* us_data_path, con
       romset_tell_data_not_saved(1, w);
     } else {
       written = true;
+      japanese_written = true;
       std::fprintf(stderr, "the Japanese version's data extracted too, into %s\n", platform_printable(jp_data_path).c_str());
     }
   } else if (!quiet_when_absent || told == 2) {

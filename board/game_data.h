@@ -41,7 +41,14 @@ void romset_tell_data_not_saved(i32 version, ErrorText why);
 extern u8 romset_data_extracted;
 
 // Loads the version's game data (0 US, 1 Japan). Null when it is loaded; the
-// empty text when the user closed the window without a set.
+// empty text when the user closed the window without a set. rom_given: the
+// ROM path was named by --rom; the data file is not read, and the window and
+// romset_window_closed_text name what --rom named. For the Japanese version
+// without the US data loaded, the US data is loaded first (its data file
+// where it can be read, else the set, else its window, which names what --rom
+// named too); closed without a set, the load ends there with the empty text,
+// the US data not loaded. No set is asked for twice in one load: a window
+// that took the US set and offered the Japanese one after it answers for it.
 ErrorText romset_load_version_data(i32 version, bool rom_given);
 // Looks for the Japanese set beside the US one (the path it came from) and
 // extracts it; true when the Japanese data file was written. The US data is
@@ -91,6 +98,7 @@ bool romset_data_beside_rom();
 // version) failed on one and found nothing of a set there: nothing there, a
 // folder that holds no zip of the set, or a file that is not the set; else
 // not_named (not named by --rom, or something of a set was met, which the
-// window's message says).
+// window's message says, or, for the Japanese version, the US set's zip,
+// beside which the Japanese set is looked for).
 enum class RomNamed { not_named, not_there, folder_without_set, file_not_the_set };
 RomNamed romset_rom_named_was(i32 version);

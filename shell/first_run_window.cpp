@@ -385,8 +385,7 @@ void romset_window_draw(SDL_Renderer* renderer, const char* message, u32 colour,
     // What --rom named, as it named it, and what was wrong with it (a US set
     // named for the Japanese version is looked beside, as above).
     const RomNamed named = stage_japanese ? RomNamed::not_named : romset_rom_named_was(stage_version);
-    if (named == RomNamed::not_there || named == RomNamed::folder_without_set ||
-        (named == RomNamed::file_not_the_set && !jp)) {
+    if (named != RomNamed::not_named) {
       where = romset_rom_path_in_full();
       heading = named == RomNamed::not_there    ? "THE ROM SET NAMED BY --ROM IS NOT THERE:"
                 : named == RomNamed::file_not_the_set ? "THE FILE NAMED BY --ROM IS NOT THE ROM SET:"

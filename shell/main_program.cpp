@@ -632,32 +632,40 @@ int shell_main(int argc, char** argv) {
   setup.window = romset_first_run_window();
   setup.tell = [](const char* line) { log_tell("%s", line); };
   romset_configure_game_data(setup);
+  // The start loads its data afresh: nothing loaded before it counts as its own.
+  romset_free_regions(&loaded_rom_set);
   // A data file's name that holds no regular file is not read (the ROM set is);
   // what stands there is said.
   for (i32 version : {0, 1}) platform_tell_if_not_regular(romset_data_file_path(version).c_str());
+  // Closed without a set: the user is told what was wrong with the set given,
+  // or, when none was there, where it is looked for.
+  const auto end_without_set = [] {
+    log_tell("%s\n", romset_window_closed_text().c_str());
+    shell_tell_write_failures();
+    crash_set_clean_exit();
+    quit_sdl();
+    return 1;
+  };
   if (settings_current.version == 1) {
     // A build without the Japanese program does not even read its set: the US
     // version runs.
     ErrorText e = m68k_version_built(1) ? romset_load_version_data(1, cl.rom_given)
                                         : "this build has no program for it";
+    // The US set, which the Japanese one needs first, was asked for and not
+    // given: neither version can start, as that window's way out says.
+    if (e != nullptr && e[0] == 0 && !romset_loaded_is(0)) return end_without_set();
     if (e != nullptr) {
       std::fprintf(stderr, "the Japanese version: %s: the US version\n", e[0] != 0 ? e : "no ROM set");
       japanese_set_missing = true;
       settings_current.version = 0;
     }
   }
-  if (settings_current.version == 0) {
+  // The US data that the Japanese load took first is the US version's: no set
+  // is asked for twice in one start.
+  if (settings_current.version == 0 && !romset_loaded_is(0)) {
     ErrorText e = romset_load_version_data(0, cl.rom_given);
     if (e != nullptr && e[0] != 0) fail_start(e);
-    if (e != nullptr) {
-      // Closed without a set: the user is told what was wrong with the set given,
-      // or, when none was there, where it is looked for.
-      log_tell("%s\n", romset_window_closed_text().c_str());
-      shell_tell_write_failures();
-      crash_set_clean_exit();
-      quit_sdl();
-      return 1;
-    }
+    if (e != nullptr) return end_without_set();
   }
 
   // 8. The program.

@@ -133,7 +133,7 @@ TEST_F(GameDataTest, WithoutASetTheWindowIsAskedAndItsAnswerCounts) {
   EXPECT_NE(log.find(want), std::string::npos) << log;
   EXPECT_EQ(fake.calls, 1);
   EXPECT_FALSE(fake.japanese_offer);
-  EXPECT_EQ(fake.reason, "NO KORVALIS_USA.DAT, AND NO KORVALIS.ZIP IN THE 'ROM' FOLDER");
+  EXPECT_EQ(fake.reason, "KORVALIS_USA.DAT IS DAMAGED, OR FROM ANOTHER VERSION, AND NO KORVALIS.ZIP IN THE 'ROM' FOLDER");
 
   // A window that read a set: the result is success and its saved flag counts.
   fake.answer = true;
@@ -535,6 +535,8 @@ TEST_F(GameDataTest, TheWindowSaysWhatRomNamedAndWhatWasWrongWithIt) {
        "NO KORVALIS_JPN.DAT EITHER: NAME ANOTHER SET WITH --ROM, OR DROP IT HERE."},
       {rom, 1, true, "THE FOLDER NAMED BY --ROM HOLDS NO KORVALISJ.ZIP:",
        "NO KORVALIS_JPN.DAT EITHER: NAME ANOTHER SET WITH --ROM, OR DROP IT HERE."},
+      {rom + "/notes.txt", 1, true, "THE FILE NAMED BY --ROM IS NOT THE ROM SET:",
+       "NO KORVALIS_JPN.DAT EITHER: NAME ANOTHER SET WITH --ROM, OR DROP IT HERE."},
       // Not named by --rom: the folder looked in, as before.
       {rom, 0, false, "LOOKED FOR IN:", "NO KORVALIS_USA.DAT, AND NO KORVALIS.ZIP IN THE 'ROM' FOLDER"},
   };
@@ -584,6 +586,135 @@ TEST_F(GameDataTest, TheWindowSaysWhatRomNamedAndWhatWasWrongWithIt) {
   EXPECT_STREQ(romset_load_version_data(0, true), "");
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(fake.reason, "KORVALIS_USA.DAT CANNOT BE READ EITHER: KORVALIS.LOG SAYS WHY.");
+}
+
+// A data file that is there and refused (damaged, or the other version's) is
+// said as such by the window, as the log says it, with --rom and without, for
+// either version; an empty one is none.
+TEST_F(GameDataTest, ADamagedDataFileIsSaidAsDamaged) {
+  Bytes other(100000);
+  for (size_t i = 0; i < other.size(); i++) other[i] = static_cast<u8>(i * 7 + 3);
+  const std::string us = "KORVALIS_USA.DAT IS DAMAGED, OR FROM ANOTHER VERSION";
+  const std::string jp = "KORVALIS_JPN.DAT IS DAMAGED, OR FROM ANOTHER VERSION";
+  struct Case {
+    const char* what;
+    i32 version;
+    Bytes data;
+    bool named;  // by --rom
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"another file's bytes", 0, other, false, us + ", AND NO KORVALIS.ZIP IN THE 'ROM' FOLDER"},
+      {"another file's bytes, --rom", 0, other, true, us + ": DROP THE SET HERE, OR NAME IT WITH --ROM."},
+      {"the other version's", 0, forge::expected_data_file(1), false, us + ", AND NO KORVALIS.ZIP IN THE 'ROM' FOLDER"},
+      {"Japanese, another file's bytes", 1, other, false, jp + ", AND NO KORVALISJ.ZIP IN THE 'ROM' FOLDER"},
+      {"Japanese, --rom", 1, other, true, jp + ": DROP THE SET HERE, OR NAME IT WITH --ROM."},
+      {"empty", 0, {}, false, "NO KORVALIS_USA.DAT, AND NO KORVALIS.ZIP IN THE 'ROM' FOLDER"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    configure(false, c.named ? rom + "/missing.zip" : rom);
+    romset_free_regions(&loaded_rom_set);
+    ASSERT_TRUE(forge::write_file(usa(), c.version == 1 ? forge::expected_data_file(0) : c.data));
+    ASSERT_TRUE(forge::write_file(jpn(), c.data));
+    fake = FakeWindow{};
+    testing::internal::CaptureStderr();
+    EXPECT_STREQ(romset_load_version_data(c.version, c.named), "");
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(fake.reason, c.reason);
+    EXPECT_LE(romset_window_wrap(fake.reason).size(), 2u);
+    const std::string data = c.version == 1 ? jpn() : usa();
+    if (!c.named && !c.data.empty()) {
+      EXPECT_NE(log.find(data + " is damaged, or from another version"), std::string::npos) << log;
+    }
+  }
+}
+
+// A Japanese start whose --rom names nothing usable (nothing there, an empty
+// folder, a text file): with no data at all, the one window asks for the US
+// set that the Japanese one needs, says what --rom named, and, closed, ends
+// the start (nothing more is asked for); once it took a US set and offered the
+// Japanese one, that is not asked for again. With the US data extracted
+// before, only the Japanese set is asked for, once, and the US data is loaded
+// for the US version to go on with.
+TEST_F(GameDataTest, AJapaneseStartAsksForEachSetOnceAndSaysWhatRomNamed) {
+  ASSERT_TRUE(forge::write_file(rom + "/notes.txt", Bytes(40, 'a')));
+  const std::string empty = dir.file("empty");
+  ASSERT_EQ(::mkdir(empty.c_str(), 0755), 0);
+  forge::TempDir us_only;
+  forge::write_us_set(us_only.path());
+  struct Case {
+    std::string given;
+    RomNamed as_us, as_japanese;
+  };
+  const Case cases[] = {
+      {"/nowhere/missing.zip", RomNamed::not_there, RomNamed::not_there},
+      {empty, RomNamed::folder_without_set, RomNamed::folder_without_set},
+      {rom + "/notes.txt", RomNamed::file_not_the_set, RomNamed::file_not_the_set},
+      // The US set's zip: the Japanese set is looked for beside it.
+      {us_only.path() + "/korvalis.zip", RomNamed::not_named, RomNamed::not_named},
+  };
+  const auto count = [](const std::string& log, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) n++;
+    return n;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    configure(true, c.given);
+    if (c.as_us != RomNamed::not_named) {
+      // No data at all.
+      for (const bool took_us_set : {false, true}) {
+        romset_free_regions(&loaded_rom_set);
+        std::remove(usa().c_str());
+        std::remove(jpn().c_str());
+        fake = FakeWindow{};
+        fake.answer = fake.saved = took_us_set;
+        testing::internal::CaptureStderr();
+        EXPECT_STREQ(romset_load_version_data(1, true), "");
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(fake.calls, 1);
+        EXPECT_TRUE(fake.japanese_offer);
+        EXPECT_EQ(count(log, "the ROM set is asked for"), 1u) << log;
+        if (took_us_set) continue;
+        EXPECT_EQ(fake.reason, "NO KORVALIS_USA.DAT EITHER: NAME ANOTHER SET WITH --ROM, OR DROP IT HERE.");
+        EXPECT_EQ(romset_rom_named_was(0), c.as_us);
+        EXPECT_NE(romset_window_closed_text().find(romset_path_in_full(c.given)), std::string::npos)
+            << romset_window_closed_text();
+      }
+    }
+    // The US data extracted before, no Japanese data.
+    romset_free_regions(&loaded_rom_set);
+    std::remove(jpn().c_str());
+    ASSERT_TRUE(forge::write_file(usa(), forge::expected_data_file(0)));
+    fake = FakeWindow{};
+    testing::internal::CaptureStderr();
+    EXPECT_STREQ(romset_load_version_data(1, true), "");
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(fake.calls, 1);
+    EXPECT_EQ(fake.version, 1);
+    EXPECT_FALSE(fake.japanese_offer);
+    EXPECT_EQ(fake.reason, "NO KORVALIS_JPN.DAT EITHER: NAME ANOTHER SET WITH --ROM, OR DROP IT HERE.");
+    EXPECT_EQ(romset_rom_named_was(1), c.as_japanese);
+    EXPECT_TRUE(romset_loaded_is(0));
+    EXPECT_EQ(count(log, "the ROM set is asked for"), 1u) << log;
+  }
+
+  // The US set named, the Japanese one beside it, no data: the US load
+  // extracts both, and the Japanese data is taken without a window.
+  forge::write_jp_set(us_only.path());
+  configure(true, us_only.path() + "/korvalis.zip");
+  romset_free_regions(&loaded_rom_set);
+  std::remove(usa().c_str());
+  std::remove(jpn().c_str());
+  fake = FakeWindow{};
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(romset_load_version_data(1, true), nullptr);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(fake.calls, 0);
+  EXPECT_TRUE(romset_loaded_is(1));
+  EXPECT_EQ(romset_data_extracted, 1);
+  EXPECT_TRUE(forge::read_file(jpn()) == forge::expected_data_file(1));
 }
 
 TEST_F(GameDataTest, TheClosedWindowSaysWhatWasWrongWithTheSetGiven) {

@@ -321,6 +321,45 @@ TEST_F(MainProgram, JapanWithoutItsSetFallsBackToTheUsVersion) {
   EXPECT_FALSE(file_exists(data_folder + "korvalis_jpn.eeprom"));
 }
 
+// A Japanese start whose --rom names nothing there. With no data, the one
+// window asks for the US set that the Japanese one needs, and Escape ends the
+// start as its way out says, with the terminal's line for what --rom named.
+// With the US data extracted before, the one window asks for the Japanese set,
+// and Escape goes on with the US version, from that data.
+TEST_F(MainProgram, AJapaneseStartWithoutAUsableRomAsksForEachSetOnce) {
+  write_no_menu_settings();
+  const std::vector<std::string> args = {"--no-sound", "--japan", "--rom", "/nowhere/missing.zip"};
+  const auto asked = [this] {
+    const std::string l = log();
+    size_t n = 0;
+    for (size_t at = l.find("the ROM set is asked for"); at != std::string::npos;
+         at = l.find("the ROM set is asked for", at + 1))
+      n++;
+    return n;
+  };
+  EXPECT_EXIT(
+      {
+        end_after(60);
+        std::exit(run_program({base_folder, pref_folder, args, {SDLK_ESCAPE}, 0}));
+      },
+      testing::ExitedWithCode(1), "the ROM set named by --rom, /nowhere/missing.zip, is not there");
+  EXPECT_EQ(asked(), 1u) << log();
+  EXPECT_EQ(log().find("the Japanese version: "), std::string::npos) << log();
+
+  write_data(TestRom());
+  EXPECT_EXIT(
+      {
+        end_after(60);
+        std::exit(run_program({base_folder, pref_folder, args, {SDLK_ESCAPE}, 1}));
+      },
+      testing::ExitedWithCode(0), "");
+  const std::string l = log();
+  EXPECT_EQ(asked(), 1u) << l;
+  EXPECT_NE(l.find("the Japanese version: no ROM set: the US version\n"), std::string::npos) << l;
+  EXPECT_NE(l.find("toast: NO JAPANESE ROM SET: THE US VERSION\n"), std::string::npos) << l;
+  EXPECT_EQ(l.find("extracted"), std::string::npos) << l;
+}
+
 // The first-run window closed without a set: exit code 1, and the terminal
 // is told where the set is looked for, by the folder's full path.
 TEST_F(MainProgram, AWindowClosedWithoutASetSaysWhereTheSetIsLookedFor) {
