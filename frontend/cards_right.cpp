@@ -176,7 +176,9 @@ void cards_score_graph_card(const Canvas& c, const PanelSnapshot& s, float x, fl
       const u32 colour = card_ranking_colours[k];
       if (s.passed_at[k] >= 0) {
         fill_dashes(c, x0, pw, border, yk, 2, 0.6f, 0.3f, colour);
-        const float n = x0 + static_cast<float>(s.passed_at[k]) * u;
+        // A mark at the full history's last point (an entry passed while it
+        // is full) ends at the border, not past it.
+        const float n = std::min(x0 + static_cast<float>(s.passed_at[k]) * u, border - 0.35f);
         canvas_fill_rounded_rect(c, n, y0, 0.35f, ph, 0, colour, 255);
         // The digit right of its mark, or left of it where the right would
         // run past the plot's border (an entry passed at one of the last points).

@@ -432,7 +432,9 @@ void panel_draw_score_graph(const Canvas& c) {
           for (i32 d = 0; d < 3 && x + d < w - 8; d++) put(c, x + d, row, colour);
       } else {
         for (i32 x = 8; x < w - 8; x += 4) put(c, x, row, colour);
-        const i32 px = graph_x(c, h.passed_at[k]);
+        // At the full history's last point the line is the plot's last
+        // column, not the outline's, which would hide it.
+        const i32 px = std::min(graph_x(c, h.passed_at[k]), w - 9);
         for (i32 y = 44; y <= 131; y++) put(c, px, y, colour);
         std::snprintf(text, sizeof text, "%d", k + 1);
         text_at(c, px + 2 <= w - 16 ? px + 2 : px - 9, 45 + 9 * (4 - k), text, colour);

@@ -138,10 +138,15 @@ const PanelSize panel_sizes[] = {
     {"2560x1080", 251, 3},        {"1024x768", 120, 2},              {"an odd width", 137, 4},
 };
 
-// The right panel of graph_snapshot drawn at size: how many pixels from the
-// plot box's right border on differ from what a row without guide lines,
-// marks or digits holds there (every row of the box but its round corners).
-i32 pixels_past_the_plots_border(const PanelSize& size) {
+// The right panel of graph_snapshot drawn at size, from the plot box's right
+// border on: every row of the box but its round corners (rows), short of the
+// card face's edge, and a row without guide lines, marks or digits
+// (reference, its row's pixels at the end).
+struct PastTheBorder {
+  i32 rows = 0, columns = 0;
+  std::vector<u32> pixels;  // rows, then the reference row
+};
+PastTheBorder drawn_past_the_plots_border(const PanelSize& size) {
   cards_reset();
   const i32 pw = size.width * size.scale, ph = 320 * size.scale;
   std::vector<u32> left(static_cast<std::size_t>(pw) * ph), right(left.size());
@@ -159,11 +164,25 @@ i32 pixels_past_the_plots_border(const PanelSize& size) {
   const i32 first_row = static_cast<i32>(std::ceil((cy + 1.1f) * s));
   const i32 end_row = static_cast<i32>((plot_bottom - 0.5f) * s);
   EXPECT_LT(first_column, end_column) << size.output;
-  i32 past = 0;
-  for (i32 y = first_row; y < end_row; ++y)
+  PastTheBorder past;
+  past.rows = end_row - first_row;
+  past.columns = end_column - first_column;
+  for (i32 y = first_row; y <= end_row; ++y)
     for (i32 x = first_column; x < end_column; ++x)
-      past += right[static_cast<std::size_t>(y) * pw + x] != right[static_cast<std::size_t>(reference_row) * pw + x];
+      past.pixels.push_back(right[static_cast<std::size_t>(y == end_row ? reference_row : y) * pw + x]);
   return past;
+}
+
+// How many pixels from the plot box's right border on differ from the
+// reference row's (guide lines that run past the plot; marks cross that row too).
+i32 pixels_past_the_plots_border(const PanelSize& size) {
+  const PastTheBorder past = drawn_past_the_plots_border(size);
+  i32 differ = 0;
+  for (i32 y = 0; y < past.rows; ++y)
+    for (i32 x = 0; x < past.columns; ++x)
+      differ += past.pixels[static_cast<std::size_t>(y * past.columns + x)] !=
+                past.pixels[static_cast<std::size_t>(past.rows * past.columns + x)];
+  return differ;
 }
 
 // From the plot box's right border on, every row of the box holds what a row
@@ -181,24 +200,34 @@ TEST(ScoreGraph, GuideLinesEndAtThePlotsRightBorder) {
   cards_reset();
 }
 
-// The digit of a ranking entry passed at one of the last history points is
-// drawn left of its mark, inside the plot, at every output size; passed
-// earlier, it stays right of the mark.
-TEST(ScoreGraph, APassedEntrysDigitStaysInsideThePlot) {
+// The marks and digits of ranking entries passed at the last history points,
+// up to the full history's last (an entry passed while the history is full),
+// stay inside the plot at every output size: from the plot's border on the
+// panel is the same as with the entries passed mid-plot. The digit of one
+// passed at one of the last points is drawn left of its mark; passed earlier,
+// it stays right of the mark.
+TEST(ScoreGraph, APassedEntrysMarkAndDigitStayInsideThePlot) {
   graph_snapshot = game();
   graph_snapshot.point_count = tracker_history_points;
   for (i32 i = 0; i < tracker_history_points; ++i) {
     graph_snapshot.in_game[0][i] = 1;
     graph_snapshot.history[0][i] = 2.0f;
   }
-  for (i32 k = 0; k < 5; ++k) graph_snapshot.passed_at[k] = tracker_history_points - 1 - k;
   cards_set_sources(graph_source, nullptr);
-  for (const PanelSize& size : panel_sizes) EXPECT_EQ(pixels_past_the_plots_border(size), 0) << size.output;
+  for (const PanelSize& size : panel_sizes) {
+    for (i32 k = 0; k < 5; ++k) graph_snapshot.passed_at[k] = tracker_history_points / 2 - k;
+    const PastTheBorder mid_plot = drawn_past_the_plots_border(size);
+    for (const i32 last : {tracker_history_points, tracker_history_points - 1}) {
+      for (i32 k = 0; k < 5; ++k) graph_snapshot.passed_at[k] = last - k;
+      EXPECT_EQ(pixels_past_the_plots_border(size), 0) << size.output << " " << last;
+      EXPECT_TRUE(drawn_past_the_plots_border(size).pixels == mid_plot.pixels) << size.output << " " << last;
+    }
+  }
   cards_set_sources(nullptr, nullptr);
   cards_reset();
   // Where each digit goes, in the card as the cards' tests draw it.
   PanelSnapshot s = graph_snapshot;
-  for (const i32 at : {tracker_history_points - 1, 0}) {
+  for (const i32 at : {tracker_history_points, tracker_history_points - 1, 0}) {
     for (i32 k = 0; k < 5; ++k) s.passed_at[k] = at;
     const CardRun run = run_card(cards_score_graph_card, s);
     for (i32 k = 0; k < 5; ++k) {

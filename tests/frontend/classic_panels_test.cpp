@@ -226,6 +226,20 @@ TEST_F(ClassicPanels, TheGraphDrawsBothPlayersAndTheRanking) {
   EXPECT_EQ(right_text(34).text, "100%");
 }
 
+// An entry passed while the history is full (at its last point) shows its
+// line in the plot's last column, inside the outline, and its digit left of it.
+TEST_F(ClassicPanels, AnEntryPassedAtTheFullHistorysLastPointShowsItsLine) {
+  const u32 ranking[5] = {1000, 800, 600, 400, 200};
+  set_ranking(ranking);
+  start_game();
+  ScoreHistory& h = tracker_state.history;
+  h.passed_at[4] = tracker_history_points;
+  draw(200);
+  EXPECT_EQ(right(200 - 9, 50), panel_ranking_colours[4]);
+  EXPECT_EQ(right(200 - 8, 50), panel_label);  // the outline
+  EXPECT_EQ(colour_of(right_text(45), "5"), panel_ranking_colours[4]);
+}
+
 TEST_F(ClassicPanels, PlayerTwosLineMeetsItsEndPoint) {
   start_game();
   ScoreHistory& h = tracker_state.history;
