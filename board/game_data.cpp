@@ -334,7 +334,12 @@ ErrorText load_version_data(i32 version, bool rom_given, bool named) {
     error = text_of(romset_load_japanese_set(rom_path.c_str()));
     loaded = error.empty();
     const std::string folder = romset_japanese_folder_of(rom_path);
-    if (!loaded) error = japanese_set_missing(folder, error, japanese_read_tells(rom_path, folder));
+    // A file there that holds nothing of the set is said as the reader says
+    // it, as for the US version; beside the US set's zip, the Japanese one's
+    // absence is.
+    const bool file_not_the_set = is_regular_file(rom_path) && !rom_file_holds_chips;
+    if (!loaded && !file_not_the_set)
+      error = japanese_set_missing(folder, error, japanese_read_tells(rom_path, folder));
   }
 
   const bool offer_japanese = version == 0 && m68k_version_built(1) && nothing_at(jp_path);

@@ -646,13 +646,18 @@ TEST_F(GameDataTest, AJapaneseStartAsksForEachSetOnceAndSaysWhatRomNamed) {
   struct Case {
     std::string given;
     RomNamed as_us, as_japanese;
+    std::string logged;  // of the Japanese read, once the US data is there
   };
   const Case cases[] = {
-      {"/nowhere/missing.zip", RomNamed::not_there, RomNamed::not_there},
-      {empty, RomNamed::folder_without_set, RomNamed::folder_without_set},
-      {rom + "/notes.txt", RomNamed::file_not_the_set, RomNamed::file_not_the_set},
+      {"/nowhere/missing.zip", RomNamed::not_there, RomNamed::not_there,
+       "there is no zip or folder /nowhere/missing.zip (--rom given)"},
+      {empty, RomNamed::folder_without_set, RomNamed::folder_without_set,
+       "there is no " + empty + "/korvalisj.zip (--rom given)"},
+      {rom + "/notes.txt", RomNamed::file_not_the_set, RomNamed::file_not_the_set,
+       rom + "/notes.txt is no .zip (--rom given)"},
       // The US set's zip: the Japanese set is looked for beside it.
-      {us_only.path() + "/korvalis.zip", RomNamed::not_named, RomNamed::not_named},
+      {us_only.path() + "/korvalis.zip", RomNamed::not_named, RomNamed::not_named,
+       "there is no " + us_only.path() + "/korvalisj.zip (--rom given)"},
   };
   const auto count = [](const std::string& log, const std::string& what) {
     size_t n = 0;
@@ -698,6 +703,7 @@ TEST_F(GameDataTest, AJapaneseStartAsksForEachSetOnceAndSaysWhatRomNamed) {
     EXPECT_EQ(romset_rom_named_was(1), c.as_japanese);
     EXPECT_TRUE(romset_loaded_is(0));
     EXPECT_EQ(count(log, "the ROM set is asked for"), 1u) << log;
+    EXPECT_NE(log.find(c.logged + ": the ROM set is asked for\n"), std::string::npos) << log;
   }
 
   // The US set named, the Japanese one beside it, no data: the US load
