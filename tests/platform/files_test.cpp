@@ -462,12 +462,7 @@ int hold_creation(int dir, const char* name, int flags, unsigned mode) {
 // The child's part: done writes, then three held ones and a note that speaks
 // for the first, then three stops, the last of which ends the run at once.
 void hold_writes_and_stop(const std::string& d) {
-  forge::end_after(20);
-  forge::default_stop_signals();
-  platform_install_stop_signals();
-  forge::take_stop_signals_here();
-  platform_allow_graceful_stop();
-  platform_records_time_ms = 0;
+  forge::stops_end_at_once_here(20);
   // Done: replaced, replaced through a link, made and named, made and given up.
   if (!platform_replace_file((d + "done.rec").c_str(), "1", 1)) std::exit(3);
   if (platform_replace_file((d + "store").c_str(), "1", 1)) std::exit(3);  // a folder: left alone

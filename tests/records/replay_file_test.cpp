@@ -733,12 +733,7 @@ int hold_replay_creation(int dir, const char* name, int flags, unsigned mode) {
 }
 
 void save_one_then_hold_one(const ReplayRecording* recording, const ReplayGameSummary* s) {
-  forge::end_after(20);
-  forge::default_stop_signals();
-  platform_install_stop_signals();
-  forge::take_stop_signals_here();
-  platform_allow_graceful_stop();
-  platform_records_time_ms = 0;
+  forge::stops_end_at_once_here(20);
   if (replay_write_file(*recording, *s, 10, true) == nullptr) std::exit(3);
   platform_create_at = &hold_replay_creation;
   std::thread([recording, s] { replay_write_file(*recording, *s, 10, true); }).detach();

@@ -644,44 +644,6 @@ TEST_F(MainProgram, AStopSignalInTheFrameLoopShutsDownNormally) {
 }
 
 std::atomic<bool> eeprom_write_held;
-
-// The shut-down's EEPROM write hangs (a file system that stopped answering):
-// a stop after the records' time ends the run at once, and its line names the
-// EEPROM file once, as in its write, and the statistics as not come to.
-TEST_F(MainProgram, AnEndAtOnceInTheShutDownsEepromWriteNamesEachRecordOnce) {
-  write_data(TestRom());
-  write_no_menu_settings();
-  EXPECT_EXIT(
-      {
-        end_after(60);
-        default_stop_signals();
-        platform_records_time_ms = 300;
-        board_memory.frame_counter = 0;
-        eeprom_write_held = false;
-        // Only the shut-down's write, which a stop asked for, hangs.
-        shell_eeprom_write_function = [](const char* path) -> ErrorText {
-          if (!platform_stop_requested()) return eeprom_write_file(path);
-          eeprom_write_held = true;
-          for (;;) pause();
-        };
-        std::thread([] {
-          while (static_cast<volatile u64&>(board_memory.frame_counter) < 5) SDL_Delay(10);
-          kill(getpid(), SIGTERM);  // the normal shut-down
-          while (!eeprom_write_held) SDL_Delay(1);
-          kill(getpid(), SIGTERM);
-          SDL_Delay(500);
-          kill(getpid(), SIGTERM);
-        }).detach();
-        std::exit(run({"--no-sound"}, false));
-      },
-      testing::KilledBySignal(SIGTERM), "");
-  const std::string l = log();
-  const std::string line = "\nSIGTERM again: the run ends at once, and these are not written: " + data_folder +
-                           "korvalis.eeprom (in its write), the session's statistics (the shut-down had not come to "
-                           "them)\n";
-  EXPECT_NE(l.find(line), std::string::npos) << l;
-}
-
 // From the moment it is set, the creation of the EEPROM file's temporary
 // never ends, as on a file system that stopped answering.
 std::atomic<bool> eeprom_creation_holds;
@@ -692,40 +654,58 @@ int hold_eeprom_creation(int dir, const char* name, int flags, unsigned mode) {
   for (;;) pause();
 }
 
-// The frame loop's EEPROM autosave hangs: a stop after the records' time ends
-// the run at once, and its line names the EEPROM file once, in its write, and
-// the statistics as not come to.
-TEST_F(MainProgram, AnEndAtOnceInAHungAutosaveNamesTheEepromFileOnce) {
+// An EEPROM write that hangs (a file system that stopped answering), the
+// shut-down's or the frame loop's autosave: a stop after the records' time
+// ends the run at once, and its line names the EEPROM file once, in its
+// write, and the statistics as not come to.
+TEST_F(MainProgram, AnEndAtOnceInAHungEepromWriteNamesEachRecordOnce) {
   write_data(TestRom());
   write_no_menu_settings();
-  EXPECT_EXIT(
-      {
-        end_after(60);
-        default_stop_signals();
-        platform_records_time_ms = 300;
-        board_memory.frame_counter = 0;
-        eeprom_write_held = false;
-        eeprom_creation_holds = false;
-        platform_create_at = &hold_eeprom_creation;
-        std::thread([] {
-          while (static_cast<volatile u64&>(board_memory.frame_counter) < 5) SDL_Delay(10);
-          eeprom_creation_holds = true;
-          board_memory.eeprom[0] ^= 1;  // a change for the next autosave
-          while (!eeprom_write_held) SDL_Delay(1);
-          kill(getpid(), SIGTERM);
-          while (!platform_stop_requested()) SDL_Delay(1);  // taken: a second one pending with it would be one
-          kill(getpid(), SIGTERM);
-          SDL_Delay(500);
-          kill(getpid(), SIGTERM);
-        }).detach();
-        std::exit(run({"--no-sound"}, false));
-      },
-      testing::KilledBySignal(SIGTERM), "");
-  const std::string l = log();
-  const std::string line = "\nSIGTERM again: the run ends at once, and these are not written: " + data_folder +
-                           "korvalis.eeprom (in its write), the session's statistics (the shut-down had not come to "
-                           "them)\n";
-  EXPECT_NE(l.find(line), std::string::npos) << l;
+  for (const bool autosave : {false, true}) {
+    EXPECT_EXIT(
+        {
+          end_after(60);
+          default_stop_signals();
+          platform_records_time_ms = 300;
+          board_memory.frame_counter = 0;
+          eeprom_write_held = false;
+          eeprom_creation_holds = false;
+          // Only the shut-down's write, which a stop asked for, hangs.
+          if (!autosave) {
+            shell_eeprom_write_function = [](const char* path) -> ErrorText {
+              if (!platform_stop_requested()) return eeprom_write_file(path);
+              eeprom_write_held = true;
+              for (;;) pause();
+            };
+          }
+          platform_create_at = &hold_eeprom_creation;
+          std::thread([autosave] {
+            while (static_cast<volatile u64&>(board_memory.frame_counter) < 5) SDL_Delay(10);
+            if (autosave) {
+              eeprom_creation_holds = true;
+              board_memory.eeprom[0] ^= 1;  // a change for the next autosave
+            } else {
+              kill(getpid(), SIGTERM);  // the normal shut-down
+            }
+            while (!eeprom_write_held) SDL_Delay(1);
+            if (autosave) {
+              kill(getpid(), SIGTERM);
+              while (!platform_stop_requested()) SDL_Delay(1);  // taken: a second one pending with it would be one
+            }
+            kill(getpid(), SIGTERM);
+            SDL_Delay(500);
+            kill(getpid(), SIGTERM);
+          }).detach();
+          std::exit(run({"--no-sound"}, false));
+        },
+        testing::KilledBySignal(SIGTERM), "")
+        << autosave;
+    const std::string l = log();
+    const std::string line = "\nSIGTERM again: the run ends at once, and these are not written: " + data_folder +
+                             "korvalis.eeprom (in its write), the session's statistics (the shut-down had not come to "
+                             "them)\n";
+    EXPECT_NE(l.find(line), std::string::npos) << autosave << "\n" << l;
+  }
 }
 
 // Standard error a pipe that nobody reads (a pager not scrolled, a launcher

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "board/data_file.h"
+#include "platform/stop_signals.h"
 #include "shell/data_folder.h"
 #include "shell/file_writer.h"
 #include "shell/main_program.h"
@@ -112,6 +113,15 @@ void take_stop_signals_here() {
   sigemptyset(&stops);
   for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaddset(&stops, sig);
   pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
+}
+
+void stops_end_at_once_here(unsigned seconds) {
+  end_after(seconds);
+  default_stop_signals();
+  platform_install_stop_signals();
+  take_stop_signals_here();
+  platform_allow_graceful_stop();
+  platform_records_time_ms = 0;
 }
 
 rlim_t allow_core_files() {

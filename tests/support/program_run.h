@@ -40,6 +40,12 @@ void default_stop_signals();
 // the order raised.
 void take_stop_signals_here();
 
+// A death test's child that its stops are to end at once: a watchdog of
+// seconds, the stop signals at their defaults and then taken as the program
+// takes them, on the calling thread too, the normal shut-down allowed, and no
+// time left for the records (a third stop ends the run at once).
+void stops_end_at_once_here(unsigned seconds);
+
 // Core files can be written from here on, up to the hard limit (0 when the
 // system allows none, where nothing can show that none is written).
 rlim_t allow_core_files();
