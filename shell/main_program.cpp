@@ -442,6 +442,28 @@ void shell_tell_write_failures() {
   menu_show_toast(toast);
 }
 
+namespace {
+
+// The EEPROM file named in its write (an autosave that hangs) is named so
+// alone: the note then speaks for the statistics only.
+int take_session_note() {
+  return platform_note_unwritten(
+      "the session's EEPROM file and statistics (the shut-down had not come to them)", UnwrittenAs::own_words,
+      shell_eeprom_path()[0] != 0 ? platform_printable(shell_eeprom_path()).c_str() : nullptr,
+      "the session's statistics (the shut-down had not come to them)");
+}
+
+}  // namespace
+
+void shell_note_session_records() {
+  if (session_records_owed < 0) return;
+  platform_notes_change_begin();
+  const int note = take_session_note();
+  platform_note_written(session_records_owed);
+  session_records_owed = note;
+  platform_notes_change_end();
+}
+
 void shell_shut_down(bool user_files) {
   // A release look-up or download still running is ended before the rest goes.
   updater_shut_down();
@@ -793,12 +815,7 @@ int shell_main(int argc, char** argv) {
     PacingWait wait{frequency, 0, false};
     u64 last_autosave_count = m68k_board_frame_count();
     shell_running = true;
-    // The EEPROM file named in its write (an autosave that hangs) is named so
-    // alone: the note then speaks for the statistics only.
-    session_records_owed = platform_note_unwritten(
-        "the session's EEPROM file and statistics (the shut-down had not come to them)", UnwrittenAs::own_words,
-        shell_eeprom_path()[0] != 0 ? platform_printable(shell_eeprom_path()).c_str() : nullptr,
-        "the session's statistics (the shut-down had not come to them)");
+    session_records_owed = take_session_note();
     platform_allow_graceful_stop();
 
     // 2. The frame loop.

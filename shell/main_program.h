@@ -22,6 +22,13 @@ extern void (*shell_restart_training_recording)();
 // (the log has its line already). Called every host frame and at the shut-down.
 void shell_tell_write_failures();
 
+// The session's EEPROM file and statistics are named as owed, for an end at
+// once, from the frame loop's start until the shut-down writes them: the note
+// is taken anew for the EEPROM file that is now the session's (after a version
+// switch), so that one named in its write is named once. Nothing before the
+// frame loop's start.
+void shell_note_session_records();
+
 // The shut-down, in order: a playing replay stopped; with user_files (not in
 // playtest mode) the EEPROM file and the statistics written; the file writer
 // drained and its failures told; the clean exit marked; the audio device

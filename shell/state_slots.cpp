@@ -217,6 +217,8 @@ void shell_load_eeprom_file(const char* path) {
     }
   }
   std::memcpy(shell_eeprom_last_saved, board_memory.eeprom, sizeof shell_eeprom_last_saved);
+  // After a version switch the session's EEPROM file is this one.
+  shell_note_session_records();
 }
 
 ErrorText (*shell_eeprom_write_function)(const char* path) = &eeprom_write_file;

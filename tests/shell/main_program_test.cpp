@@ -647,8 +647,9 @@ std::atomic<bool> eeprom_write_held;
 // From the moment it is set, the creation of the EEPROM file's temporary
 // never ends, as on a file system that stopped answering.
 std::atomic<bool> eeprom_creation_holds;
+std::string eeprom_held_name = "korvalis.eeprom.";  // the start of the temporary's name
 int hold_eeprom_creation(int dir, const char* name, int flags, unsigned mode) {
-  if (!eeprom_creation_holds || std::strncmp(name, "korvalis.eeprom.", 16) != 0)
+  if (!eeprom_creation_holds || std::strncmp(name, eeprom_held_name.c_str(), eeprom_held_name.size()) != 0)
     return openat(dir, name, flags, static_cast<mode_t>(mode));
   eeprom_write_held = true;
   for (;;) pause();
@@ -706,6 +707,46 @@ TEST_F(MainProgram, AnEndAtOnceInAHungEepromWriteNamesEachRecordOnce) {
                              "them)\n";
     EXPECT_NE(l.find(line), std::string::npos) << autosave << "\n" << l;
   }
+}
+
+// After a switch to the Japanese version in the main menu, the autosave of its
+// EEPROM file hangs: the end at once names that file once, in its write, and
+// the statistics as not come to.
+TEST_F(MainProgram, AnEndAtOnceAfterAVersionSwitchNamesItsEepromFileOnce) {
+  write_data(TestRom());
+  GameRom japanese(version_jp);
+  japanese.install_game();
+  ASSERT_EQ(romset_write_data_file((data_folder + "korvalis_jpn.dat").c_str()), nullptr);
+  EXPECT_EXIT(
+      {
+        end_after(60);
+        default_stop_signals();
+        platform_records_time_ms = 300;
+        eeprom_write_held = false;
+        eeprom_creation_holds = false;
+        eeprom_held_name = "korvalis_jpn.eeprom.";
+        platform_create_at = &hold_eeprom_creation;
+        std::thread([] {
+          while (static_cast<volatile i32&>(loaded_rom_set.set_index) != 1) SDL_Delay(10);
+          SDL_Delay(1500);  // the game started again, its frames run
+          eeprom_creation_holds = true;
+          board_memory.eeprom[0] ^= 1;  // a change for the next autosave
+          while (!eeprom_write_held) SDL_Delay(1);
+          kill(getpid(), SIGTERM);
+          while (!platform_stop_requested()) SDL_Delay(1);
+          kill(getpid(), SIGTERM);
+          SDL_Delay(500);
+          kill(getpid(), SIGTERM);
+        }).detach();
+        // The main menu: up to VERSION and switched, then down to START GAME.
+        std::exit(run_program({base_folder, pref_folder, {"--no-sound"}, {SDLK_UP, SDLK_RETURN, SDLK_DOWN, SDLK_RETURN}, 0}));
+      },
+      testing::KilledBySignal(SIGTERM), "");
+  const std::string l = log();
+  const std::string line = "\nSIGTERM again: the run ends at once, and these are not written: " + data_folder +
+                           "korvalis_jpn.eeprom (in its write), the session's statistics (the shut-down had not come "
+                           "to them)\n";
+  EXPECT_NE(l.find(line), std::string::npos) << l;
 }
 
 // Standard error a pipe that nobody reads (a pager not scrolled, a launcher
