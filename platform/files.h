@@ -60,10 +60,10 @@ bool platform_replace_file(const char* path, const void* bytes, std::uint64_t si
 // The same for a file that its user may keep elsewhere on purpose (the
 // settings file): where path is a link, or a chain of links, to a regular
 // file, that file is replaced (its temporary beside it in its folder) and the
-// link stays (named as left unwritten by path, the name it is saved under); the new file keeps that file's permissions, as an editor's save
-// does. A link to anything else or to nothing is left alone and said, and
-// gives false with errno EINVAL (EISDIR for a folder). What is no link goes
-// as above.
+// link stays; the new file keeps that file's permissions, as an editor's save
+// does. An end at once names it by path, the name it is saved under. A link
+// to anything else or to nothing is left alone and said, and gives false with
+// errno EINVAL (EISDIR for a folder). What is no link goes as above.
 bool platform_replace_link_target(const char* path, const void* bytes, std::uint64_t size);
 
 // The temporaries: each is named by this process for itself, "<path>.<pid>.<count>.tmp"

@@ -55,9 +55,9 @@ int platform_run_in_child(int (*fn)(void*), void* arg);
 // record's name, as a note of its own names it, such as its path): while that
 // record is named by a note of its own, the list gives else_words in its place
 // (nothing where they are null), so that the record is named once.
-// The files' layer notes every file it writes or replaces while it does so
-// (platform_replace_file, platform_create_new): the program's own writes need
-// no note of their own.
+// The files' layer notes every file it replaces whole or makes anew while it
+// does so (platform_replace_file, platform_replace_link_target,
+// platform_create_new): the records written that way need no note of their own.
 enum class UnwrittenAs : std::uint8_t { in_its_write, waiting, own_words };
 int platform_note_unwritten(const char* what, UnwrittenAs as = UnwrittenAs::in_its_write,
                             const char* record = nullptr, const char* else_words = nullptr);
