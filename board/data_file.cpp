@@ -108,10 +108,12 @@ bool romset_data_file_usable(const char* path, i32 set_index) {
   return romset_data_file_is(path, set_index) == DataFileIs::usable;
 }
 
-ErrorText romset_read_data_file(const char* path, i32 set_index) {
+ErrorText romset_read_data_file(const char* path, i32 set_index, DataFileIs* found) {
   std::string bytes;
   DataFileIs is;
-  if (ErrorText e = read_checked(path, set_index, bytes, is)) return e;
+  ErrorText e = read_checked(path, set_index, bytes, is);
+  if (found != nullptr) *found = is;
+  if (e != nullptr) return e;
   const RomSetDescription* d = description();
   LoadedRomSet fresh{};
   fresh.set_index = set_index;

@@ -12,13 +12,14 @@ inline constexpr u32 data_file_format_version = 1;
 // (platform_hold_folder), as every file the program keeps there is. What
 // stands at path and is not taken (no regular file, or a file that cannot be
 // read) is said once, by its name and why, and gives "the data file is left
-// alone": it is never said to be missing.
-ErrorText romset_read_data_file(const char* path, i32 set_index);
+// alone": it is never said to be missing. found, when given, tells what the
+// read found there (see DataFileIs).
+enum class DataFileIs { usable, missing, left_alone, damaged };
+ErrorText romset_read_data_file(const char* path, i32 set_index, DataFileIs* found = nullptr);
 // What romset_read_data_file would find at path, the loaded data staying as
 // it is: a file it takes; none (nothing there, or an empty file); something
 // left alone (no regular file, or one that cannot be read, said by its name);
 // or a file it refuses as damaged, or from another version.
-enum class DataFileIs { usable, missing, left_alone, damaged };
 DataFileIs romset_data_file_is(const char* path, i32 set_index);
 // Whether romset_read_data_file would take the file; the loaded data stays.
 bool romset_data_file_usable(const char* path, i32 set_index);

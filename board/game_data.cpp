@@ -79,8 +79,8 @@ std::string last_read_path;
 bool data_beside_rom;
 // The last load that failed was of a set named by --rom.
 bool rom_named;
-// The last load's first read found chips of the set at the ROM path: for the
-// Japanese version, a file named there is the US set's zip.
+// The last load that failed found chips of the set at the ROM path in its
+// first read: for the Japanese version, a file named there is the US set's zip.
 bool rom_file_holds_chips;
 // Since the load began: the Japanese data file was written (beside a US set
 // that a window took, or found beside the ROM path), and the window that took
@@ -303,8 +303,10 @@ ErrorText load_version_data(i32 version, bool rom_given, bool named) {
   const std::string data_path = romset_data_file_path(version);
   const std::string& rom_path = game_data_setup.rom_path;
   std::string reason = "--rom given";
+  // What stands at the data file's name, for the window's words.
+  DataFileIs data_is = DataFileIs::missing;
   if (!rom_given) {
-    ErrorText e = romset_read_data_file(data_path.c_str(), version);
+    ErrorText e = romset_read_data_file(data_path.c_str(), version, &data_is);
     if (e == nullptr) return nullptr;
     reason = e;
   }
@@ -313,16 +315,14 @@ ErrorText load_version_data(i32 version, bool rom_given, bool named) {
   last_read_path = rom_path;
   std::string error = text_of(romset_load_set(rom_path.c_str(), version));
   bool loaded = error.empty();
-  rom_file_holds_chips = romset_count_found_files() >= 1;
+  const bool holds_chips = romset_count_found_files() >= 1;
   const std::string jp_path = romset_data_file_path(1);
   if (!loaded && version == 1) {
     if (!romset_loaded_is(0)) {
       // The US data first, which the Japanese set shares its other chips with.
-      const bool holds_chips = rom_file_holds_chips;
       // Its window closed without a set: neither version can start, and
       // nothing more is asked for.
       if (load_version_data(0, false, named) != nullptr) return "";
-      rom_file_holds_chips = holds_chips;
       // Its window took the US set and looked for the Japanese one beside it,
       // or offered it: the Japanese set is never asked for twice.
       if (japanese_written && romset_read_data_file(jp_path.c_str(), 1) == nullptr) {
@@ -337,7 +337,7 @@ ErrorText load_version_data(i32 version, bool rom_given, bool named) {
     // A file there that holds nothing of the set is said as the reader says
     // it, as for the US version; beside the US set's zip, the Japanese one's
     // absence is.
-    const bool file_not_the_set = is_regular_file(rom_path) && !rom_file_holds_chips;
+    const bool file_not_the_set = is_regular_file(rom_path) && !holds_chips;
     if (!loaded && !file_not_the_set)
       error = japanese_set_missing(folder, error, japanese_read_tells(rom_path, folder));
   }
@@ -356,12 +356,12 @@ ErrorText load_version_data(i32 version, bool rom_given, bool named) {
   }
 
   std::fprintf(stderr, "%s (%s): the ROM set is asked for\n", error.c_str(), reason.c_str());
-  // What stands at the data file's name, for the window's words.
-  const DataFileIs data_is = romset_data_file_is(data_path.c_str(), version);
+  if (rom_given) data_is = romset_data_file_is(data_path.c_str(), version);
   // A set named by --rom that cannot be used, beside the data extracted before:
   // the window and the terminal say that a start without --rom takes that data.
   data_beside_rom = rom_given && data_is == DataFileIs::usable;
   rom_named = named;
+  rom_file_holds_chips = holds_chips;
   const std::string reason_text = reason_for_window(version, named, data_is);
   const char* why = reason_text.c_str();
   const RomSetWindow& window = game_data_setup.window;
