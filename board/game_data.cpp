@@ -26,7 +26,12 @@ u8 romset_data_extracted;
 
 namespace {
 
-GameDataSetup game_data_setup{"", "rom", 0, {}};
+GameDataSetup make_default_setup() {
+  GameDataSetup setup;
+  setup.rom_path = "rom";
+  return setup;
+}
+GameDataSetup game_data_setup = make_default_setup();
 
 const char* const data_file_names[2] = {"korvalis_usa.dat", "korvalis_jpn.dat"};
 
@@ -54,11 +59,31 @@ bool names_a_zip(const std::string& path) {
   return path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".zip") == 0;
 }
 
-// How much a failed read of the Japanese set says: 2 when it met a damaged zip
-// or something of the set, 1 when it read the folder the set belongs in, else 0.
-int japanese_read_tells(const std::string& candidate, const std::string& folder) {
+// A path whose name ends in ".zip", whatever its case: a set's zip, beside
+// which the set it shares chips with is looked for.
+bool zip_named(const std::string& path) {
+  return path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".zip") == 0;
+}
+
+// The last name of a path, trailing separators aside.
+std::string name_of(std::string path) {
+  while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The set's zip in folder, found whatever its case; empty when there is none.
+std::string set_zip_in(const std::string& folder, i32 set) {
+  std::string found;
+  const std::string zip = std::string(romset_set_name(set)) + ".zip";
+  return is_folder(folder) && romset_find_file(folder.c_str(), zip.c_str(), found) ? found : std::string();
+}
+
+// How much a failed read says of what is there: 2 when it met a damaged zip or
+// something of the set, 1 when it read the folder the set belongs in, else 0.
+int read_tells(const std::string& place, const std::string& folder) {
   if (romset_damaged_zip()[0] != 0 || romset_last_read_saw_any()) return 2;
-  return candidate == folder ? 1 : 0;
+  return place == folder ? 1 : 0;
 }
 
 // The message for a Japanese set not found in folder: the reader's own error
@@ -74,19 +99,17 @@ std::string japanese_set_missing(const std::string& folder, const std::string& e
 
 // The path the last read was given since the set-up; empty: none read.
 std::string last_read_path;
-// The last load's set was named by --rom and could not be used, and the
-// version's data file would be taken.
-bool data_beside_rom;
-// The last load that failed was of a set named by --rom.
-bool rom_named;
-// The last load that failed found chips of the set at the ROM path in its
-// first read: for the Japanese version, a file named there is the US set's zip.
-bool rom_file_holds_chips;
-// Since the load began: the Japanese data file was written (beside a US set
-// that a window took, or found beside the ROM path), and the window that took
-// the US set offered the Japanese one after it.
-bool japanese_written;
-bool japanese_offered;
+
+// What a load decided where it asked for a set, from what it was given and
+// what it found: the window's words and the terminal's closing line are read
+// from it. Made anew by every load, and where its window opens.
+struct Asked {
+  i32 version = 0;
+  bool named = false;            // the ROM path was named by --rom
+  bool data_beside_rom = false;  // named for this load, beside the usable data extracted before
+  bool holds_chips = false;      // the first read of the ROM path met chips of the set
+};
+Asked asked;
 
 std::string full_path_of(const std::string& path) {
   // Both as long as they are.
@@ -141,11 +164,7 @@ bool romset_folder_not_made(const std::string& path) {
 void romset_configure_game_data(const GameDataSetup& setup) {
   game_data_setup = setup;
   last_read_path.clear();
-  data_beside_rom = false;
-  rom_named = false;
-  rom_file_holds_chips = false;
-  japanese_written = false;
-  japanese_offered = false;
+  asked = Asked{};
 }
 const GameDataSetup& romset_game_data_setup() { return game_data_setup; }
 
@@ -227,9 +246,9 @@ std::string window_closed_text() {
   }
   const std::string full = romset_rom_path_in_full();
   // Named by --rom: that it is not there, or that the folder holds no set.
-  if (rom_named && (names_a_zip(full) || !is_folder(full)))
+  if (asked.named && (names_a_zip(full) || !is_folder(full)))
     return "the ROM set named by --rom, " + full + ", is not there (name another with --rom, and start the game again)";
-  if (rom_named)
+  if (asked.named)
     return "the folder named by --rom, " + full + ", holds no " + zip +
            " (put it there, or name it with --rom, and start the game again)";
   // A zip named by the settings (there or not), else the folder it is looked for in.
@@ -245,30 +264,133 @@ std::string window_closed_text() {
 std::string romset_window_closed_text() {
   // The paths in it as the terminal takes them (the rest is the program's own).
   std::string text = platform_printable(window_closed_text());
-  if (data_beside_rom)
+  if (asked.data_beside_rom)
     text += "; started without --rom, the game takes the data it extracted before, " +
-            platform_printable(romset_data_file_path(0));
+            platform_printable(romset_data_file_path(asked.version));
   return text;
 }
 
-bool romset_data_beside_rom() { return data_beside_rom; }
+bool romset_data_beside_rom() { return asked.data_beside_rom; }
 
-RomNamed romset_rom_named_was(i32 version) {
-  // For the Japanese version the US chips of the data loaded count as found
-  // while no korvalisj.zip is there at all.
-  const bool found = romset_count_found_files() >= 1 && !(version == 1 && romset_japanese_zip_absent());
-  if (!rom_named || romset_unreadable_seen()[0] != 0 || romset_damaged_zip()[0] != 0 || found)
-    return RomNamed::not_named;
-  // As the terminal's closing line tells them apart.
-  const std::string full = romset_rom_path_in_full();
-  if (is_folder(full)) return RomNamed::folder_without_set;
-  if (!is_regular_file(full)) return RomNamed::not_there;
-  // The US set's zip named for the Japanese version: the Japanese set is
-  // looked for beside it, and the window names that folder.
-  return version == 1 && rom_file_holds_chips ? RomNamed::not_named : RomNamed::file_not_the_set;
+std::vector<std::string> romset_set_places(i32 version, const std::string& path) {
+  std::vector<std::string> places{path};
+  const auto add = [&places](const std::string& place) {
+    if (!place.empty() && std::find(places.begin(), places.end(), place) == places.end()) places.push_back(place);
+  };
+  const std::string folder = romset_folder_of(path.c_str());
+  if (version != 1) {
+    // The Japanese zip names the US one beside it, as the reader takes a
+    // clone's parent; a file that is no zip names nothing beside it.
+    if (is_regular_file(path) && zip_named(path)) add(set_zip_in(folder, 0));
+  } else if (zip_named(path)) {
+    if (is_folder(folder)) add(folder);
+    add(set_zip_in(folder, 0));
+  } else if (!is_regular_file(path)) {
+    add(set_zip_in(path, 0));
+  }
+  return places;
 }
 
 namespace {
+
+// A read that failed: its error, and how much it tells.
+struct Failure {
+  std::string error;
+  int tells = -1;
+};
+
+// Reads the version's set at the places of each path in turn (version 1: the
+// Japanese chips over the US data loaded). The empty error once loaded; else
+// the error of the read that told most (the first of those), and the reader
+// as that read left it: the window's message is made from it.
+Failure read_at_places(i32 version, const std::vector<std::string>& paths, std::string* read_from = nullptr) {
+  Failure best;
+  std::string best_place, last_place;
+  for (const std::string& path : paths) {
+    const std::string folder = romset_japanese_folder_of(path);
+    const std::vector<std::string> places = romset_set_places(version, path);
+    Failure here;
+    for (const std::string& place : places) {
+      if (version == 1 && !romset_loaded_is(0)) break;
+      ErrorText e = version == 1 ? romset_load_japanese_set(place.c_str()) : romset_load_set(place.c_str(), 0);
+      if (e == nullptr) {
+        if (read_from != nullptr) *read_from = place;
+        return {};
+      }
+      last_place = place;
+      if (const int tells = read_tells(place, version == 1 ? folder : path); tells > here.tells) {
+        here = {e, tells};
+        if (here.tells > best.tells) best_place = place;
+      }
+    }
+    // A Japanese set that is not in the folder it belongs in is named by the
+    // zip that is not there, unless the read met something of it.
+    if (version == 1 && here.tells >= 0 && std::find(places.begin(), places.end(), folder) != places.end())
+      here.error = japanese_set_missing(folder, here.error, here.tells);
+    if (here.tells > best.tells) best = here;
+  }
+  if (best.tells < 0) best = {version == 1 ? "the US set's data is needed first" : "no ROM set", 0};
+  // The window's message tells of the read that told most; one that a copy
+  // made whole meanwhile loads the set.
+  if (!best_place.empty() && best_place != last_place &&
+      (version == 1 ? romset_load_japanese_set(best_place.c_str()) : romset_load_set(best_place.c_str(), 0)) ==
+          nullptr) {
+    if (read_from != nullptr) *read_from = best_place;
+    return {};
+  }
+  return best;
+}
+
+// Writes the loaded data of the version, read from the place named; true when written.
+bool save_data(i32 version, const std::string& data_path, const std::string& from) {
+  if (ErrorText w = romset_write_data_file(data_path.c_str())) {
+    romset_tell_data_not_saved(version, w);
+    return false;
+  }
+  romset_data_extracted = 1;
+  std::fprintf(stderr, "the game's data extracted from %s into %s\n", platform_printable(from).c_str(),
+               platform_printable(data_path).c_str());
+  return true;
+}
+
+// The search for the Japanese set beside the US one: the places of path, then
+// those of the ROM path, where the start looks for it. The US data loaded
+// again afterwards; error: the search's, when it failed.
+bool extract_japanese(const std::string& path, const char* us_data_path, const char* jp_data_path,
+                      bool quiet_when_absent, Failure& failure) {
+  if (!romset_loaded_is(0) && romset_read_data_file(us_data_path, 0) != nullptr) {
+    failure = {"no Japanese set", 0};
+  } else {
+    std::vector<std::string> paths{path};
+    if (game_data_setup.rom_path != path && !game_data_setup.rom_path.empty())
+      paths.push_back(game_data_setup.rom_path);
+    failure = read_at_places(1, paths);
+  }
+  bool written = false;
+  if (failure.tells < 0) {
+    if (ErrorText w = romset_write_data_file(jp_data_path)) {
+      romset_tell_data_not_saved(1, w);
+    } else {
+      written = true;
+      std::fprintf(stderr, "the Japanese version's data extracted too, into %s\n", platform_printable(jp_data_path).c_str());
+    }
+  } else if (!quiet_when_absent || failure.tells == 2) {
+    std::fprintf(stderr, "no Japanese set with it (%s): the Japanese version is asked for when chosen\n",
+                 failure.error.c_str());
+  }
+  if (!romset_loaded_is(0) && romset_read_data_file(us_data_path, 0) != nullptr) read_at_places(0, {path});
+  return written;
+}
+
+// The words for where a window's set was looked for: the 'rom' folder where
+// that is a folder of that name (the one the settings name as they come),
+// else the place the window names above them.
+std::string where_looked(i32 version) {
+  const std::string& path = game_data_setup.rom_path;
+  const bool in_folder = version == 1 || !names_a_zip(path);
+  const std::string folder = version == 1 ? romset_japanese_folder_of(path) : path;
+  return in_folder && strcasecmp(name_of(full_path_of(folder)).c_str(), "rom") == 0 ? " IN THE 'ROM' FOLDER" : " THERE";
+}
 
 // The window's reason line: why the version's data could not be taken, and,
 // named (by --rom), under the window's words for what --rom named.
@@ -276,168 +398,226 @@ std::string reason_for_window(i32 version, bool named, DataFileIs data_is) {
   const std::string dat = version == 0 ? "KORVALIS_USA.DAT" : "KORVALIS_JPN.DAT";
   const std::string zip = version == 0 ? "KORVALIS.ZIP" : "KORVALISJ.ZIP";
   if (romset_unreadable_seen()[0] != 0) return "THE ROM SET CANNOT BE READ: KORVALIS.LOG SAYS WHY";
-  if (data_beside_rom) return "WITHOUT --ROM THE GAME STARTS FROM THE DATA IT EXTRACTED BEFORE (" + dat + ").";
+  if (asked.data_beside_rom) return "WITHOUT --ROM THE GAME STARTS FROM THE DATA IT EXTRACTED BEFORE (" + dat + ").";
   // A data file that is there and cannot be read, or that is damaged, was
   // said by its name in the log: the window never says there is none.
+  const std::string where = where_looked(version);
   switch (data_is) {
     case DataFileIs::left_alone:
       return named ? dat + " CANNOT BE READ EITHER: KORVALIS.LOG SAYS WHY."
-                   : dat + " CANNOT BE READ (KORVALIS.LOG SAYS WHY), AND NO " + zip + " IN THE 'ROM' FOLDER";
+                   : dat + " CANNOT BE READ (KORVALIS.LOG SAYS WHY), AND NO " + zip + where;
     case DataFileIs::damaged:
       return named ? dat + " IS DAMAGED, OR FROM ANOTHER VERSION: DROP THE SET HERE, OR NAME IT WITH --ROM."
-                   : dat + " IS DAMAGED, OR FROM ANOTHER VERSION, AND NO " + zip + " IN THE 'ROM' FOLDER";
+                   : dat + " IS DAMAGED, OR FROM ANOTHER VERSION, AND NO " + zip + where;
     default:
       return named ? "NO " + dat + " EITHER: NAME ANOTHER SET WITH --ROM, OR DROP IT HERE."
-                   : "NO " + dat + ", AND NO " + zip + " IN THE 'ROM' FOLDER";
+                   : "NO " + dat + ", AND NO " + zip + where;
   }
 }
 
-// One load of the version's data: the data file unless rom_given, else the
-// set at the ROM path, else the window. named: the ROM path was named by
-// --rom, which the window and the terminal then say; it holds for the US
-// load that a Japanese start makes first too, which takes the US data file
-// where it can all the same.
-ErrorText load_version_data(i32 version, bool rom_given, bool named) {
-  romset_data_extracted = 0;
-  data_beside_rom = false;
+// Asks the window for the version's set after its read failed with error.
+// offer (version 0): the Japanese set is offered after the US one. Null once
+// a set was taken; the empty text when the window closed without one.
+ErrorText ask_window(i32 version, const std::string& error, const std::string& reason, bool rom_given, bool named,
+                     DataFileIs data_is, bool holds_chips, bool offer, bool* offered, bool* japanese_saved) {
   const std::string data_path = romset_data_file_path(version);
+  std::fprintf(stderr, "%s (%s): the ROM set is asked for\n", error.c_str(), reason.c_str());
+  if (rom_given) data_is = romset_data_file_is(data_path.c_str(), version);
+  asked = {version, named, rom_given && data_is == DataFileIs::usable, holds_chips};
+  const std::string reason_text = reason_for_window(version, named, data_is);
+  const RomSetWindow& window = game_data_setup.window;
+  bool found = false, saved = false, jp_saved = false;
+  if (offer) {
+    if (window.us_then_japanese != nullptr)
+      found = window.us_then_japanese(data_path.c_str(), romset_data_file_path(1).c_str(), reason_text.c_str(),
+                                      &saved, &jp_saved);
+    // A US set taken and saved: the Japanese set was looked for beside it,
+    // and offered where it was not there.
+    *offered = found && saved;
+    *japanese_saved = jp_saved;
+  } else if (window.one_set != nullptr) {
+    found = window.one_set(data_path.c_str(), reason_text.c_str(), &saved, version);
+  }
+  if (!found) return "";
+  if (saved) romset_data_extracted = 1;
+  return nullptr;
+}
+
+// What the US load did of the Japanese set: taken (its data file written), or
+// looked for beside the US set and not found (failure), or offered after it.
+struct JapaneseToo {
+  bool taken = false;
+  bool searched = false;
+  bool offered = false;
+  Failure failure;
+};
+
+// The US data: its data file unless rom_given, else the set at the ROM path's
+// places (then extracted, and the Japanese set looked for beside it where its
+// data is not there), else the window.
+ErrorText load_us(bool rom_given, bool named, JapaneseToo& japanese) {
+  const std::string data_path = romset_data_file_path(0);
+  const std::string jp_path = romset_data_file_path(1);
   const std::string& rom_path = game_data_setup.rom_path;
   std::string reason = "--rom given";
-  // What stands at the data file's name, for the window's words.
   DataFileIs data_is = DataFileIs::missing;
   if (!rom_given) {
-    ErrorText e = romset_read_data_file(data_path.c_str(), version, &data_is);
+    ErrorText e = romset_read_data_file(data_path.c_str(), 0, &data_is);
     if (e == nullptr) return nullptr;
     reason = e;
   }
-
-  // The error texts live in the reader's buffers, which the next call reuses.
   last_read_path = rom_path;
-  std::string error = text_of(romset_load_set(rom_path.c_str(), version));
-  bool loaded = error.empty();
+  std::string read_from;
+  const Failure failure = read_at_places(0, {rom_path}, &read_from);
   const bool holds_chips = romset_count_found_files() >= 1;
-  const std::string jp_path = romset_data_file_path(1);
-  if (!loaded && version == 1) {
-    if (!romset_loaded_is(0)) {
-      // The US data first, which the Japanese set shares its other chips with.
-      // Its window closed without a set: neither version can start, and
-      // nothing more is asked for.
-      if (load_version_data(0, false, named) != nullptr) return "";
-      // Its window took the US set and looked for the Japanese one beside it,
-      // or offered it: the Japanese set is never asked for twice.
-      if (japanese_written && romset_read_data_file(jp_path.c_str(), 1) == nullptr) {
-        romset_data_extracted = 1;
-        return nullptr;
-      }
-      if (japanese_offered) return "";
-    }
-    error = text_of(romset_load_japanese_set(rom_path.c_str()));
-    loaded = error.empty();
-    const std::string folder = romset_japanese_folder_of(rom_path);
-    // A file there that holds nothing of the set is said as the reader says
-    // it, as for the US version; beside the US set's zip, the Japanese one's
-    // absence is.
-    const bool file_not_the_set = is_regular_file(rom_path) && !holds_chips;
-    if (!loaded && !file_not_the_set)
-      error = japanese_set_missing(folder, error, japanese_read_tells(rom_path, folder));
-  }
-
-  const bool offer_japanese = version == 0 && m68k_version_built(1) && nothing_at(jp_path);
-  if (loaded) {
-    if (ErrorText w = romset_write_data_file(data_path.c_str())) {
-      romset_tell_data_not_saved(version, w);
-    } else {
-      romset_data_extracted = 1;
-      std::fprintf(stderr, "the game's data extracted from %s into %s\n", platform_printable(rom_path).c_str(),
-                   platform_printable(data_path).c_str());
-      if (offer_japanese) romset_extract_japanese_too(rom_path.c_str(), data_path.c_str(), jp_path.c_str());
+  const bool offer = m68k_version_built(1) && nothing_at(jp_path);
+  if (failure.tells < 0) {
+    if (save_data(0, data_path, read_from) && offer) {
+      japanese.searched = true;
+      japanese.taken = extract_japanese(rom_path, data_path.c_str(), jp_path.c_str(), false, japanese.failure);
     }
     return nullptr;
   }
+  return ask_window(0, failure.error, reason, rom_given, named, data_is, holds_chips, offer, &japanese.offered,
+                    &japanese.taken);
+}
 
-  std::fprintf(stderr, "%s (%s): the ROM set is asked for\n", error.c_str(), reason.c_str());
-  if (rom_given) data_is = romset_data_file_is(data_path.c_str(), version);
-  // A set named by --rom that cannot be used, beside the data extracted before:
-  // the window and the terminal say that a start without --rom takes that data.
-  data_beside_rom = rom_given && data_is == DataFileIs::usable;
-  rom_named = named;
-  rom_file_holds_chips = holds_chips;
-  const std::string reason_text = reason_for_window(version, named, data_is);
-  const char* why = reason_text.c_str();
-  const RomSetWindow& window = game_data_setup.window;
-  bool found = false, saved = false, jp_saved = false;
-  if (offer_japanese) {
-    if (window.us_then_japanese != nullptr)
-      found = window.us_then_japanese(data_path.c_str(), jp_path.c_str(), why, &saved, &jp_saved);
-    // A US set taken and saved: the Japanese set was looked for beside it,
-    // and offered where it was not there.
-    japanese_offered = found && saved;
-  } else if (window.one_set != nullptr) {
-    found = window.one_set(data_path.c_str(), why, &saved, version);
+// A Japanese set read whole holds the US set it shares its other chips with:
+// its data is kept too, unless the US data file holds it already. The
+// Japanese data is the loaded data again afterwards.
+void keep_us_too(const std::string& rom_path, bool japanese_written) {
+  const std::string us_path = romset_data_file_path(0);
+  const DataFileIs us_is = romset_data_file_is(us_path.c_str(), 0);
+  if (us_is != DataFileIs::missing && us_is != DataFileIs::damaged) return;
+  std::string read_from;
+  if (read_at_places(0, {rom_path}, &read_from).tells >= 0) return;  // the Japanese data stays loaded
+  if (ErrorText w = romset_write_data_file(us_path.c_str())) romset_tell_data_not_saved(0, w);
+  else std::fprintf(stderr, "the US version's data extracted too, into %s\n", platform_printable(us_path).c_str());
+  const std::string jp_path = romset_data_file_path(1);
+  if (!japanese_written || romset_read_data_file(jp_path.c_str(), 1) != nullptr) romset_load_set(rom_path.c_str(), 1);
+}
+
+ErrorText load_japanese(bool rom_given, bool named) {
+  const std::string data_path = romset_data_file_path(1);
+  const std::string& rom_path = game_data_setup.rom_path;
+  std::string reason = "--rom given";
+  DataFileIs data_is = DataFileIs::missing;
+  if (!rom_given) {
+    ErrorText e = romset_read_data_file(data_path.c_str(), 1, &data_is);
+    if (e == nullptr) return nullptr;
+    reason = e;
   }
-  if (!found) return "";
-  romset_data_extracted = saved ? 1 : 0;
-  return nullptr;
+  // The whole set: the Japanese chips and the US set's beside them.
+  last_read_path = rom_path;
+  std::string error = text_of(romset_load_set(rom_path.c_str(), 1));
+  const bool holds_chips = romset_count_found_files() >= 1;
+  if (error.empty()) {
+    keep_us_too(rom_path, save_data(1, data_path, rom_path));
+    return nullptr;
+  }
+  Failure failure{error, 0};
+  bool searched = false;
+  if (!romset_loaded_is(0)) {
+    // The US data first, which the Japanese set shares its other chips with.
+    // Its window closed without a set: neither version can start, and
+    // nothing more is asked for.
+    JapaneseToo japanese;
+    if (load_us(false, named, japanese) != nullptr) return "";
+    if (japanese.taken && romset_read_data_file(data_path.c_str(), 1) == nullptr) {
+      romset_data_extracted = 1;
+      return nullptr;
+    }
+    // Offered after the US set, the Japanese set is never asked for twice.
+    if (japanese.offered) return "";
+    searched = japanese.searched;
+    if (searched) failure = japanese.failure;
+  }
+  if (!searched) {
+    std::string read_from;
+    failure = read_at_places(1, {rom_path}, &read_from);
+    if (failure.tells < 0) {
+      save_data(1, data_path, read_from);
+      return nullptr;
+    }
+  }
+  bool offered = false, japanese_saved = false;
+  return ask_window(1, failure.error, reason, rom_given, named, data_is, holds_chips, false, &offered,
+                    &japanese_saved);
 }
 
 }  // namespace
 
+ErrorText romset_read_version_set(const std::string& path, i32 version) {
+  static std::string error;
+  if (version != 1) {
+    error = read_at_places(0, {path}).error;
+    return error.empty() ? nullptr : error.c_str();
+  }
+  ErrorText whole = romset_load_set(path.c_str(), 1);
+  if (whole == nullptr || !romset_loaded_is(0)) return whole;
+  error = read_at_places(1, {path}).error;
+  return error.empty() ? nullptr : error.c_str();
+}
+
 ErrorText romset_load_version_data(i32 version, bool rom_given) {
   if (version != 0 && version != 1) version = 0;
-  japanese_written = false;
-  japanese_offered = false;
-  return load_version_data(version, rom_given, rom_given);
+  romset_data_extracted = 0;
+  asked = Asked{};
+  const bool named = rom_given || game_data_setup.rom_named;
+  if (version == 1) return load_japanese(rom_given, named);
+  JapaneseToo japanese;
+  return load_us(rom_given, named, japanese);
+}
+
+ErrorText romset_load_start_data(i32* version, bool rom_given) {
+  if (*version == 1) {
+    // A build without the Japanese program does not even read its set.
+    ErrorText e = m68k_version_built(1) ? romset_load_version_data(1, rom_given) : "this build has no program for it";
+    // The US set, which the Japanese one needs first, was asked for and not
+    // given: neither version can start, as that window's way out says.
+    if (e != nullptr && e[0] == 0 && !romset_loaded_is(0)) return "";
+    if (e == nullptr) return nullptr;
+    std::fprintf(stderr, "the Japanese version: %s: the US version\n", e[0] != 0 ? e : "no ROM set");
+  }
+  *version = 0;
+  // The US data that the Japanese load took first is the US version's: no
+  // set is asked for twice in one start.
+  if (romset_loaded_is(0)) return nullptr;
+  return romset_load_version_data(0, rom_given);
 }
 
 bool romset_extract_japanese_too(const char* path, const char* us_data_path, const char* jp_data_path,
                                  bool quiet_when_absent) {
-  const char* us_name = romset_set_name(0);
-  const std::string folder = romset_folder_of(path);
-  const std::string candidates[4] = {
-      path,
-      std::string(path) + "/" + us_name + ".zip",
-      folder,
-      folder + "/" + us_name + ".zip",
-  };
-  // Of the candidates' errors, the one that tells most of what is there.
-  std::string last_error = "no Japanese set";
-  int told = -1;
-  const std::string japanese_folder = romset_japanese_folder_of(path);
-  bool found = false;
-  for (int i = 0; i < 4 && !found; i++) {
-    if (i > 0 && romset_read_data_file(us_data_path, 0) != nullptr) break;
-    if (!romset_loaded_is(0)) continue;
-    std::string candidate = candidates[i];
-    if (i == 1 || i == 3) {
-      // The US zip inside the folder, whatever the case of its name.
-      std::string any_case;
-      std::string zip_name = std::string(us_name) + ".zip";
-      if (romset_find_file(i == 1 ? path : folder.c_str(), zip_name.c_str(), any_case)) candidate = any_case;
-    }
-    ErrorText e = romset_load_japanese_set(candidate.c_str());
-    if (e == nullptr) {
-      found = true;
-    } else if (const int tells = japanese_read_tells(candidate, japanese_folder); tells > told) {
-      told = tells;
-      last_error = e;
-    }
+  Failure failure;
+  return extract_japanese(path, us_data_path, jp_data_path, quiet_when_absent, failure);
+}
+
+RomSetPlace romset_window_place(i32 version) {
+  const std::string& path = game_data_setup.rom_path;
+  const std::string folder = romset_japanese_folder_of(path);
+  RomSetPlace place{"", full_path_of(path), path, folder};
+  const bool jp = version == 1;
+  const std::string set_zip = jp ? "KORVALISJ.ZIP" : "KORVALIS.ZIP";
+  // The US set looked for beside the Japanese zip, the Japanese set beside
+  // the US one: the folder is named.
+  const bool beside = is_regular_file(place.shown) &&
+                      (jp ? asked.version == 1 && asked.holds_chips
+                          : strcasecmp(name_of(path).c_str(), (std::string(romset_set_name(1)) + ".zip").c_str()) == 0);
+  if (asked.named && is_folder(place.shown)) {
+    place.heading = "THE FOLDER NAMED BY --ROM HOLDS NO " + set_zip + ":";
+  } else if (asked.named && !is_regular_file(place.shown)) {
+    place.heading = "THE ROM SET NAMED BY --ROM IS NOT THERE:";
+  } else if (asked.named && !beside) {
+    place.heading = "THE FILE NAMED BY --ROM IS NOT THE ROM SET:";
+  } else if (jp || beside) {
+    place.shown = full_path_of(folder);
+    place.heading = romset_folder_not_made(place.shown) ? "OR MAKE THIS FOLDER AND PUT " + set_zip + " IN IT:"
+                                                        : "NO " + set_zip + " WAS FOUND IN:";
+  } else {
+    place.heading = romset_folder_not_made(place.shown) ? "OR MAKE THIS FOLDER AND PUT KORVALIS.ZIP IN IT:"
+                                                        : "LOOKED FOR IN:";
   }
-  if (told >= 0) last_error = japanese_set_missing(japanese_folder, last_error, told);
-  bool written = false;
-  if (found) {
-    if (ErrorText w = romset_write_data_file(jp_data_path)) {
-      romset_tell_data_not_saved(1, w);
-    } else {
-      written = true;
-      japanese_written = true;
-      std::fprintf(stderr, "the Japanese version's data extracted too, into %s\n", platform_printable(jp_data_path).c_str());
-    }
-  } else if (!quiet_when_absent || told == 2) {
-    std::fprintf(stderr, "no Japanese set with it (%s): the Japanese version is asked for when chosen\n",
-                 last_error.c_str());
-  }
-  if (romset_read_data_file(us_data_path, 0) != nullptr) romset_load_set(path, 0);
-  return written;
+  return place;
 }
 
 void romset_window_missing_text(char* out, u64 size, i32 version) {

@@ -177,12 +177,11 @@ class LookAgain {
   u64 looked_at_;
 };
 
-// Reads the set at path for the version; null once its data is loaded.
+// Reads the set at path for the version, as the load reads it; null once its
+// data is loaded.
 ErrorText read_set(const std::string& path, i32 version) {
   romset_note_read_path(path);
-  ErrorText err = romset_load_set(path.c_str(), version);
-  if (err != nullptr && version == 1 && romset_loaded_is(0)) err = romset_load_japanese_set(path.c_str());
-  return err;
+  return romset_read_version_set(path, version);
 }
 
 // The path of a drop event, taken over from SDL.
@@ -374,25 +373,20 @@ void romset_window_draw(SDL_Renderer* renderer, const char* message, u32 colour,
       romset_window_draw_text_fitted(renderer, line.y, line.text.c_str(), 2, line.colour);
   } else if (reason != nullptr || stage_japanese) {
     // Where the set was looked for, by its full path in its own case: a new
-    // user does not know which folder "the 'rom' folder" is.
-    const bool jp = stage_version == 1;
-    std::string where = stage_japanese ? stage_folder : jp ? romset_japanese_folder_in_full() : romset_rom_path_in_full();
-    // A folder not made yet is to be made there; a set put in it is taken.
-    const char* heading = romset_folder_not_made(where) ? (jp ? "OR MAKE THIS FOLDER AND PUT KORVALISJ.ZIP IN IT:"
-                                                              : "OR MAKE THIS FOLDER AND PUT KORVALIS.ZIP IN IT:")
-                          : jp                           ? "NO KORVALISJ.ZIP WAS FOUND IN:"
-                                                         : "LOOKED FOR IN:";
-    // What --rom named, as it named it, and what was wrong with it (a US set
-    // named for the Japanese version is looked beside, as above).
-    const RomNamed named = stage_japanese ? RomNamed::not_named : romset_rom_named_was(stage_version);
-    if (named != RomNamed::not_named) {
-      where = romset_rom_path_in_full();
-      heading = named == RomNamed::not_there    ? "THE ROM SET NAMED BY --ROM IS NOT THERE:"
-                : named == RomNamed::file_not_the_set ? "THE FILE NAMED BY --ROM IS NOT THE ROM SET:"
-                : jp                                  ? "THE FOLDER NAMED BY --ROM HOLDS NO KORVALISJ.ZIP:"
-                                                      : "THE FOLDER NAMED BY --ROM HOLDS NO KORVALIS.ZIP:";
+    // user does not know which folder "the 'rom' folder" is. What --rom
+    // named, as it named it, and what was wrong with it; a folder not made
+    // yet is to be made there, and a set put in it is taken.
+    std::string where, heading;
+    if (stage_japanese) {
+      where = stage_folder;
+      heading = romset_folder_not_made(where) ? "OR MAKE THIS FOLDER AND PUT KORVALISJ.ZIP IN IT:"
+                                              : "NO KORVALISJ.ZIP WAS FOUND IN:";
+    } else {
+      RomSetPlace place = romset_window_place(stage_version);
+      where = std::move(place.shown);
+      heading = std::move(place.heading);
     }
-    romset_window_draw_text(renderer, 270, heading, 2, romset_window_grey);
+    romset_window_draw_text(renderer, 270, heading.c_str(), 2, romset_window_grey);
     romset_window_draw_text(renderer, 292, romset_window_fit_keeping_end(where).c_str(), 2, romset_window_white);
   }
   if (message == nullptr && reason != nullptr) {
@@ -452,9 +446,10 @@ bool romset_window_run(const char* data_path, const char* reason, bool* saved, i
     colour = romset_window_red;
     has_message = true;
   }
-  // The place the window names, as the read before the window saw it.
-  const std::string& rom_path = romset_game_data_setup().rom_path;
-  LookAgain look(rom_path, version == 1 ? romset_japanese_folder_of(rom_path) : rom_path);
+  // The place the window names, where the load read the set: the ROM path,
+  // and the folder its places lie in.
+  const RomSetPlace place = romset_window_place(version);
+  LookAgain look(place.read, place.folder);
   for (;;) {
     romset_window_draw(w.renderer, has_message ? message : nullptr, colour, reason);
     const NextRead next = next_read(look, &ends_asking);

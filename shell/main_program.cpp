@@ -650,6 +650,7 @@ int shell_main(int argc, char** argv) {
   GameDataSetup setup;
   setup.data_folder = folder;
   setup.rom_path = rom_path;
+  setup.rom_named = cl.rom_given;
   setup.monitor_index = settings_monitor_display_index();
   setup.window = romset_first_run_window();
   setup.tell = [](const char* line) { log_tell("%s", line); };
@@ -668,27 +669,14 @@ int shell_main(int argc, char** argv) {
     quit_sdl();
     return 1;
   };
-  if (settings_current.version == 1) {
-    // A build without the Japanese program does not even read its set: the US
-    // version runs.
-    ErrorText e = m68k_version_built(1) ? romset_load_version_data(1, cl.rom_given)
-                                        : "this build has no program for it";
-    // The US set, which the Japanese one needs first, was asked for and not
-    // given: neither version can start, as that window's way out says.
-    if (e != nullptr && e[0] == 0 && !romset_loaded_is(0)) return end_without_set();
-    if (e != nullptr) {
-      std::fprintf(stderr, "the Japanese version: %s: the US version\n", e[0] != 0 ? e : "no ROM set");
-      japanese_set_missing = true;
-      settings_current.version = 0;
-    }
+  // The Japanese version falls back to the US one where its set is not given.
+  i32 version = settings_current.version;
+  if (ErrorText e = romset_load_start_data(&version, cl.rom_given)) {
+    if (e[0] != 0) fail_start(e);
+    return end_without_set();
   }
-  // The US data that the Japanese load took first is the US version's: no set
-  // is asked for twice in one start.
-  if (settings_current.version == 0 && !romset_loaded_is(0)) {
-    ErrorText e = romset_load_version_data(0, cl.rom_given);
-    if (e != nullptr && e[0] != 0) fail_start(e);
-    if (e != nullptr) return end_without_set();
-  }
+  if (version != settings_current.version) japanese_set_missing = true;
+  settings_current.version = version;
 
   // 8. The program.
   if (ErrorText e = m68k_start_program()) fail_start(e);

@@ -645,18 +645,18 @@ TEST_F(GameDataTest, AJapaneseStartAsksForEachSetOnceAndSaysWhatRomNamed) {
   forge::write_us_set(us_only.path());
   struct Case {
     std::string given;
-    RomNamed as_us, as_japanese;
+    std::string as_us, as_japanese;  // the windows' headings; as_us empty: the US set is there
     std::string logged;  // of the Japanese read, once the US data is there
   };
   const Case cases[] = {
-      {"/nowhere/missing.zip", RomNamed::not_there, RomNamed::not_there,
+      {"/nowhere/missing.zip", "THE ROM SET NAMED BY --ROM IS NOT THERE:", "THE ROM SET NAMED BY --ROM IS NOT THERE:",
        "there is no zip or folder /nowhere/missing.zip (--rom given)"},
-      {empty, RomNamed::folder_without_set, RomNamed::folder_without_set,
+      {empty, "THE FOLDER NAMED BY --ROM HOLDS NO KORVALIS.ZIP:", "THE FOLDER NAMED BY --ROM HOLDS NO KORVALISJ.ZIP:",
        "there is no " + empty + "/korvalisj.zip (--rom given)"},
-      {rom + "/notes.txt", RomNamed::file_not_the_set, RomNamed::file_not_the_set,
+      {rom + "/notes.txt", "THE FILE NAMED BY --ROM IS NOT THE ROM SET:", "THE FILE NAMED BY --ROM IS NOT THE ROM SET:",
        rom + "/notes.txt is no .zip (--rom given)"},
       // The US set's zip: the Japanese set is looked for beside it.
-      {us_only.path() + "/korvalis.zip", RomNamed::not_named, RomNamed::not_named,
+      {us_only.path() + "/korvalis.zip", "", "NO KORVALISJ.ZIP WAS FOUND IN:",
        "there is no " + us_only.path() + "/korvalisj.zip (--rom given)"},
   };
   const auto count = [](const std::string& log, const std::string& what) {
@@ -667,7 +667,7 @@ TEST_F(GameDataTest, AJapaneseStartAsksForEachSetOnceAndSaysWhatRomNamed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.given);
     configure(true, c.given);
-    if (c.as_us != RomNamed::not_named) {
+    if (!c.as_us.empty()) {
       // No data at all.
       for (const bool took_us_set : {false, true}) {
         romset_free_regions(&loaded_rom_set);
@@ -683,7 +683,7 @@ TEST_F(GameDataTest, AJapaneseStartAsksForEachSetOnceAndSaysWhatRomNamed) {
         EXPECT_EQ(count(log, "the ROM set is asked for"), 1u) << log;
         if (took_us_set) continue;
         EXPECT_EQ(fake.reason, "NO KORVALIS_USA.DAT EITHER: NAME ANOTHER SET WITH --ROM, OR DROP IT HERE.");
-        EXPECT_EQ(romset_rom_named_was(0), c.as_us);
+        EXPECT_EQ(romset_window_place(0).heading, c.as_us);
         EXPECT_NE(romset_window_closed_text().find(romset_path_in_full(c.given)), std::string::npos)
             << romset_window_closed_text();
       }
@@ -700,7 +700,7 @@ TEST_F(GameDataTest, AJapaneseStartAsksForEachSetOnceAndSaysWhatRomNamed) {
     EXPECT_EQ(fake.version, 1);
     EXPECT_FALSE(fake.japanese_offer);
     EXPECT_EQ(fake.reason, "NO KORVALIS_JPN.DAT EITHER: NAME ANOTHER SET WITH --ROM, OR DROP IT HERE.");
-    EXPECT_EQ(romset_rom_named_was(1), c.as_japanese);
+    EXPECT_EQ(romset_window_place(1).heading, c.as_japanese);
     EXPECT_TRUE(romset_loaded_is(0));
     EXPECT_EQ(count(log, "the ROM set is asked for"), 1u) << log;
     EXPECT_NE(log.find(c.logged + ": the ROM set is asked for\n"), std::string::npos) << log;
