@@ -59,6 +59,11 @@ bool names_a_zip(const std::string& path) {
   return path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".zip") == 0;
 }
 
+bool is_regular_file(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 // A path whose name ends in ".zip", whatever its case: a set's zip, beside
 // which the set it shares chips with is looked for.
 bool zip_named(const std::string& path) {
@@ -80,10 +85,11 @@ std::string set_zip_in(const std::string& folder, i32 set) {
 }
 
 // How much a failed read says of what is there: 2 when it met a damaged zip or
-// something of the set, 1 when it read the folder the set belongs in, else 0.
-int read_tells(const std::string& place, const std::string& folder) {
+// something of the set, 1 when it read the folder the set belongs in or the
+// file named, else 0.
+int read_tells(const std::string& place, const std::string& folder, const std::string& named) {
   if (romset_damaged_zip()[0] != 0 || romset_last_read_saw_any()) return 2;
-  return place == folder ? 1 : 0;
+  return place == folder || (place == named && is_regular_file(place)) ? 1 : 0;
 }
 
 // The message for a Japanese set not found in folder: the reader's own error
@@ -126,11 +132,6 @@ std::string full_path_of(const std::string& path) {
   std::string rest = path;
   while (rest.compare(0, 2, "./") == 0) rest.erase(0, 2);
   return folder + (folder == "/" ? "" : "/") + rest;
-}
-
-bool is_regular_file(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // The missing chips of the last read, as the terminal names them.
@@ -282,10 +283,10 @@ std::vector<std::string> romset_set_places(i32 version, const std::string& path)
     // The Japanese zip names the US one beside it, as the reader takes a
     // clone's parent; a file that is no zip names nothing beside it.
     if (is_regular_file(path) && zip_named(path)) add(set_zip_in(folder, 0));
-  } else if (zip_named(path)) {
+  } else if (names_a_zip(path)) {
     if (is_folder(folder)) add(folder);
     add(set_zip_in(folder, 0));
-  } else if (!is_regular_file(path)) {
+  } else {
     add(set_zip_in(path, 0));
   }
   return places;
@@ -318,14 +319,16 @@ Failure read_at_places(i32 version, const std::vector<std::string>& paths, std::
         return {};
       }
       last_place = place;
-      if (const int tells = read_tells(place, version == 1 ? folder : path); tells > here.tells) {
+      if (const int tells = read_tells(place, version == 1 ? folder : path, path); tells > here.tells) {
         here = {e, tells};
         if (here.tells > best.tells) best_place = place;
       }
     }
     // A Japanese set that is not in the folder it belongs in is named by the
-    // zip that is not there, unless the read met something of it.
-    if (version == 1 && here.tells >= 0 && std::find(places.begin(), places.end(), folder) != places.end())
+    // zip that is not there, unless the read met something of it; a file
+    // named that is no zip is said as the reader says it.
+    if (version == 1 && here.tells >= 0 && std::find(places.begin(), places.end(), folder) != places.end() &&
+        !(is_regular_file(path) && !zip_named(path)))
       here.error = japanese_set_missing(folder, here.error, here.tells);
     if (here.tells > best.tells) best = here;
   }

@@ -253,6 +253,11 @@ const char* kind_behind_failed_open(const char* path, int why) {
 // At most limit bytes from fd into bytes; fd is closed. False, with errno,
 // when a read fails.
 bool read_and_close(int fd, std::uint64_t limit, std::string& bytes) {
+  // Room for the whole file at once: a data file of 12 MB is not copied again
+  // at every doubling of its buffer.
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), limit)));
   char chunk[16384];
   bool ok = true;
   while (bytes.size() < limit) {

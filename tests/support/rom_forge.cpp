@@ -430,9 +430,9 @@ void install_rom_set(const Bytes& program_rom, i32 set_index) {
   m68k_note_data_replaced();
 }
 
-TempDir::TempDir() {
+TempDir::TempDir(const std::string& in) {
   const char* base = std::getenv("KV_TEST_TMP");
-  std::string root = base != nullptr && *base != '\0' ? base : "/tmp";
+  std::string root = !in.empty() ? in : base != nullptr && *base != '\0' ? base : "/tmp";
   std::error_code ec;
   std::filesystem::create_directories(root, ec);
   std::string pattern = root + "/kvtest.XXXXXX";

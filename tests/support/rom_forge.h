@@ -120,11 +120,11 @@ Bytes expected_data_file(i32 set);
 // EEPROM image, under set_index.
 void install_rom_set(const Bytes& program_rom, i32 set_index = 0);
 
-// A fresh temporary folder under $KV_TEST_TMP (or /tmp), removed with its
-// contents when the object goes.
+// A fresh temporary folder under root, else $KV_TEST_TMP (or /tmp), removed
+// with its contents when the object goes.
 class TempDir {
  public:
-  TempDir();
+  explicit TempDir(const std::string& root = "");
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
