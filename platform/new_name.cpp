@@ -67,6 +67,44 @@ bool rename_over_claimed_name(const char* written, const char* path) {
   return false;
 }
 
+// What one way of naming came to: the file has its name, the file system has
+// no such way (the next one is tried), or it failed (errno says why).
+enum class Tried { named, refused, failed };
+
+// A hard link at to; where from is not kept, from is removed after it, or
+// else, while from still holds the file, the link is removed again.
+Tried link_to(const char* from, const char* to, bool keep_from) {
+  if (platform_link(from, to) != 0) return links_refused(errno) ? Tried::refused : Tried::failed;
+  // Gone already (another program removed it): the file has its new name alone.
+  if (keep_from || platform_unlink(from) == 0 || errno == ENOENT) return Tried::named;
+  const int why = errno;
+  struct stat a {}, b {};
+  if (platform_lstat(from, &a) == 0 && platform_lstat(to, &b) == 0 && same_file(a, b)) platform_unlink(to);
+  errno = why;
+  return Tried::failed;
+}
+
+Tried rename_to(const char* from, const char* to) {
+  if (platform_rename_noreplace(from, to) == 0) return Tried::named;
+  return no_replace_refused(errno) ? Tried::refused : Tried::failed;
+}
+
+// The one way a file takes a name that must be free: a hard link, a rename
+// that refuses to replace, a claimed name renamed over, each tried where the
+// file system has not the ways before it. A new file is linked first and keeps
+// its name for the caller to remove; a file moved is renamed first (one step)
+// and loses its old name.
+bool name_without_replacing(const char* from, const char* to, bool keep_from) {
+  Tried tried = keep_from ? link_to(from, to, true) : rename_to(from, to);
+  if (tried == Tried::refused) tried = keep_from ? rename_to(from, to) : link_to(from, to, false);
+  if (tried == Tried::refused) tried = rename_over_claimed_name(from, to) ? Tried::named : Tried::failed;
+  if (tried != Tried::named) return false;
+  // Named, a file made anew is no longer one that an end at once leaves
+  // unwritten; a file that was never noted has nothing to give back.
+  platform_made_file_done(from);
+  return true;
+}
+
 }  // namespace
 
 int (*platform_link)(const char* from, const char* to) = &link_names;
@@ -74,16 +112,9 @@ int (*platform_rename_noreplace)(const char* from, const char* to) = &rename_nor
 int (*platform_claim_name)(const char* path) = &claim_name;
 
 bool platform_give_new_name(const char* written, const char* path) {
-  // Named, the file is no longer one that an end at once leaves unwritten.
-  const auto named = [written] {
-    platform_made_file_done(written);
-    return true;
-  };
-  if (platform_link(written, path) == 0) return named();
-  if (!links_refused(errno)) return false;
-  if (platform_rename_noreplace(written, path) == 0) return named();
-  if (!no_replace_refused(errno)) return false;
-  return rename_over_claimed_name(written, path);
+  return name_without_replacing(written, path, true);
 }
+
+bool platform_move_to_new_name(const char* from, const char* to) { return name_without_replacing(from, to, false); }
 
 bool platform_fill_claim(const char* written, const char* path) { return fill_claim(written, path, nullptr); }

@@ -1,4 +1,5 @@
-// Naming a finished file without ever replacing one that is there.
+// Naming a finished file, or moving one to another name, without ever
+// replacing one that is there.
 #pragma once
 
 // Gives the file at written (in the same folder) the name path, which must be
@@ -12,6 +13,16 @@
 // the claim and the rename leaves the empty claim beside the whole written
 // file: the caller's next start fills it (platform_fill_claim).
 bool platform_give_new_name(const char* written, const char* path);
+
+// Moves the file at from to the name to (in the same folder), which must be
+// free, by the same three ways, the rename that refuses to replace tried
+// first: one step, so that a stop leaves the file at one name, never at both.
+// Where it was linked, from is removed; where from cannot be removed, the new
+// link is removed again (while from still holds the file), so that the file
+// keeps one name. False, with errno, when it cannot be moved; EEXIST when to
+// is taken, which is then as it was. A stop between the claim and the rename
+// leaves the empty claim at to beside the file, which stays whole at from.
+bool platform_move_to_new_name(const char* from, const char* to);
 
 // Renames written over path only while path holds an empty regular file of
 // this user (a claim that a stop kept from being filled); else path is left as

@@ -2,8 +2,6 @@
 // newest first, and renaming and deleting them. A replay's name is its date and
 // time ("%Y-%m-%d_%H%M%S", 17 characters), optionally "_" and a given name.
 #include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/new_name.h"
 #include "records/records.h"
 #include "records/replay_file.h"
 
@@ -100,21 +99,6 @@ bool read_row(const std::string& name, ReplayListEntry& row) {
   return true;
 }
 
-// Moves the file to a name that is free; a replay of that name is never
-// replaced. Where the folder's file system cannot refuse in the move itself,
-// a second link made and the old one removed does the same.
-bool move_without_replacing(const std::string& from, const std::string& to) {
-  const PathAt a = platform_at(from.c_str()), b = platform_at(to.c_str());
-  if (renameat2(a.dir, a.name, b.dir, b.name, RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  if (linkat(a.dir, a.name, b.dir, b.name, 0) != 0) return false;
-  if (unlinkat(a.dir, a.name, 0) != 0) {
-    unlinkat(b.dir, b.name, 0);
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool replay_compare_names(const ReplayListEntry& a, const ReplayListEntry& b) {
@@ -151,7 +135,9 @@ bool replay_rename(const char* file_name, const char* name) {
   else
     std::snprintf(new_name, sizeof new_name, "%.*s%s", static_cast<int>(date_length), file_name, extension);
   if (std::strcmp(new_name, file_name) == 0) return true;
-  return move_without_replacing(path_of(file_name), path_of(new_name));
+  // A replay of that name is never replaced, on every file system a save names
+  // its replays on.
+  return platform_move_to_new_name(path_of(file_name).c_str(), path_of(new_name).c_str());
 }
 
 bool replay_delete(const char* file_name) { return platform_unlink(path_of(file_name).c_str()) == 0; }

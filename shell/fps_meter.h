@@ -5,6 +5,8 @@
 //
 // Main thread only. Times are performance-counter ticks.
 #pragma once
+#include <cstdio>
+
 #include "board/types.h"
 
 // The parts of a host frame's work, in the log's order. show is the whole
@@ -63,8 +65,13 @@ void fps_meter_frame(u64 frame_start);
 void fps_meter_frame_started(u64 start, u64 deadline);
 
 // Opens korvalis_fps.log in the data folder (replacing an older one) and writes
-// its heading; gives up silently when the file cannot be opened.
+// its heading; gives up silently when the file cannot be opened. While it is
+// opened, and while each line is written, an end at once names it as left
+// unwritten ("<path> (in its write)").
 void fps_log_open();
+// The open of the log's file (platform_fopen_regular), unless a test puts a
+// stand-in here.
+extern std::FILE* (*fps_log_fopen)(const char* path, const char* mode);
 
 // The folder the FPS log goes into, ending in a separator ("" the working
 // folder); null, the start value, is the data folder. Copied.

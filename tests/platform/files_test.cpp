@@ -281,6 +281,71 @@ TEST_F(Files, TheHeldFoldersFilesGoWithItWhereverItIsMoved) {
   EXPECT_TRUE(said.empty());
 }
 
+// A move by a hard link, on a file system that has no rename that refuses to
+// replace, and what another program may do to the old name between the link
+// and its removal (only to the file named "first"): nothing, removed it, or
+// put a folder there.
+int no_replace_refused(const char*, const char*) {
+  errno = EINVAL;
+  return -1;
+}
+int links_refused(const char*, const char*) {
+  errno = EPERM;
+  return -1;
+}
+int plain_link(const char* from, const char* to) { return link(from, to); }
+int link_then_old_name_removed(const char* from, const char* to) {
+  if (link(from, to) != 0) return -1;
+  if (std::strstr(from, "first") != nullptr) unlink(from);
+  return 0;
+}
+int link_then_folder_at_old_name(const char* from, const char* to) {
+  if (link(from, to) != 0) return -1;
+  if (std::strstr(from, "first") != nullptr && (unlink(from) != 0 || mkdir(from, 0755) != 0)) return -1;
+  return 0;
+}
+
+// A file moved by a link keeps one name and is never lost: its old name is
+// removed after the link; an old name already gone leaves it at its new one;
+// one that holds something else now (which cannot be removed) is left alone,
+// the move fails and the file keeps the new name. A taken name is refused
+// with EEXIST, and what stands there stays as it was.
+TEST_F(Files, AFileMovedByALinkKeepsOneNameAndIsNeverLost) {
+  const struct {
+    const char* what;
+    int (*link_to)(const char*, const char*);
+    bool moved;
+    std::vector<std::string> left;
+  } cases[] = {
+      {"the old name removed", &plain_link, true, {"new", "second", "taken"}},
+      {"the old name removed by another program", &link_then_old_name_removed, true, {"new", "second", "taken"}},
+      {"a folder put at the old name", &link_then_folder_at_old_name, false, {"first", "new", "second", "taken"}},
+  };
+  int (*const saved_link)(const char*, const char*) = platform_link;
+  int (*const saved_rename)(const char*, const char*) = platform_rename_noreplace;
+  platform_rename_noreplace = &no_replace_refused;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = dir.file(std::to_string(&c - cases)) + "/";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ASSERT_TRUE(forge::write_file(folder + "first", Bytes{'1'}));
+    ASSERT_TRUE(forge::write_file(folder + "second", Bytes{'2'}));
+    ASSERT_TRUE(forge::write_file(folder + "taken", Bytes{'t'}));
+    platform_link = c.link_to;
+    EXPECT_EQ(platform_move_to_new_name((folder + "first").c_str(), (folder + "new").c_str()), c.moved);
+    errno = 0;
+    EXPECT_FALSE(platform_move_to_new_name((folder + "second").c_str(), (folder + "taken").c_str()));
+    EXPECT_EQ(errno, EEXIST);
+    platform_link = saved_link;
+    EXPECT_EQ(forge::folder_entries(folder), c.left);
+    EXPECT_EQ(forge::read_file(folder + "new"), Bytes{'1'});
+    EXPECT_EQ(forge::read_file(folder + "second"), Bytes{'2'});
+    EXPECT_EQ(forge::read_file(folder + "taken"), Bytes{'t'});
+  }
+  platform_rename_noreplace = saved_rename;
+  EXPECT_TRUE(said.empty());
+}
+
 // A name not taken is said on one line that cannot steer the terminal: its
 // control characters and bytes that are no UTF-8 escaped.
 TEST_F(Files, ANameNotTakenIsSaidEscaped) {
@@ -467,11 +532,22 @@ void hold_writes_and_stop(const std::string& d) {
   if (!platform_replace_file((d + "done.rec").c_str(), "1", 1)) std::exit(3);
   if (platform_replace_file((d + "store").c_str(), "1", 1)) std::exit(3);  // a folder: left alone
   if (!platform_replace_link_target((d + "settings.ini").c_str(), "1", 1)) std::exit(3);
-  int fd = platform_create_new((d + "made.tmp").c_str(), 0644, "a made file");
-  if (fd < 0 || close(fd) != 0 || !platform_give_new_name((d + "made.tmp").c_str(), (d + "made").c_str()))
-    std::exit(3);
-  platform_unlink((d + "made.tmp").c_str());
-  fd = platform_create_new((d + "dropped.tmp").c_str(), 0644, "a dropped file");
+  // Made and named by each way: a link, a rename that refuses to replace, a
+  // claim. Nothing else gives a note back (a link's first name stays).
+  int (*const real_link)(const char*, const char*) = platform_link;
+  int (*const real_rename)(const char*, const char*) = platform_rename_noreplace;
+  const std::pair<int (*)(const char*, const char*), int (*)(const char*, const char*)> ways[] = {
+      {real_link, real_rename}, {&links_refused, real_rename}, {&links_refused, &no_replace_refused}};
+  for (std::size_t k = 0; k < std::size(ways); k++) {
+    platform_link = ways[k].first;
+    platform_rename_noreplace = ways[k].second;
+    const std::string made = d + "made" + std::to_string(k);
+    const int fd = platform_create_new((made + ".tmp").c_str(), 0644, "a made file");
+    if (fd < 0 || close(fd) != 0 || !platform_give_new_name((made + ".tmp").c_str(), made.c_str())) std::exit(3);
+  }
+  platform_link = real_link;
+  platform_rename_noreplace = real_rename;
+  int fd = platform_create_new((d + "dropped.tmp").c_str(), 0644, "a dropped file");
   if (fd < 0 || close(fd) != 0 || platform_unlink((d + "dropped.tmp").c_str()) != 0) std::exit(3);
   // Held, one after the other.
   platform_create_at = &hold_creation;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "platform/files.h"
+#include "platform/new_name.h"
 #include "records/records.h"
 #include "records/replay_file.h"
 #include "support/rom_forge.h"
@@ -236,6 +238,69 @@ TEST_F(ReplayList, RenamingOntoAnotherReplayIsRefused) {
   EXPECT_EQ(std::filesystem::file_size(folder + "2026-05-06_070809_A.kvreplay"), bytes.size());
   EXPECT_EQ(std::filesystem::file_size(folder + "2026-05-06_070809.kvreplay"), other_size);
   EXPECT_FALSE(replay_rename("short.kvreplay", "X"));
+}
+
+// The file systems a replay is saved on: every way of naming (a hard link, a
+// rename that refuses to replace); no hard links (FAT, exFAT refuse link());
+// no such rename (it refuses the flag); neither (a FUSE mount, some network
+// shares: a name claimed with an empty file and the replay renamed over it).
+int links_refused(const char*, const char*) {
+  errno = EPERM;
+  return -1;
+}
+int links_not_supported(const char*, const char*) {
+  errno = EOPNOTSUPP;
+  return -1;
+}
+int no_replace_refused(const char*, const char*) {
+  errno = EINVAL;
+  return -1;
+}
+
+// Puts a file system's refusals in place for a case's length.
+struct Refusals {
+  Refusals(int (*link_to)(const char*, const char*), int (*rename_to)(const char*, const char*)) {
+    platform_link = link_to;
+    platform_rename_noreplace = rename_to;
+  }
+  ~Refusals() {
+    platform_link = saved_link;
+    platform_rename_noreplace = saved_rename;
+  }
+  int (*saved_link)(const char*, const char*) = platform_link;
+  int (*saved_rename)(const char*, const char*) = platform_rename_noreplace;
+};
+
+// On each of them a rename gives the replay its new name with its bytes and
+// leaves no other name of it, nor a claim; onto the name of another replay it
+// is refused, and both stay as they were.
+TEST_F(ReplayList, ARenameNeverReplacesAReplayOnEveryFileSystem) {
+  const struct {
+    const char* what;
+    int (*link_to)(const char*, const char*);
+    int (*rename_to)(const char*, const char*);
+  } file_systems[] = {
+      {"every way", platform_link, platform_rename_noreplace},
+      {"no hard links", &links_refused, platform_rename_noreplace},
+      {"no rename that refuses to replace", platform_link, &no_replace_refused},
+      {"neither", &links_not_supported, &no_replace_refused},
+  };
+  const forge::Bytes replay(bytes.begin(), bytes.end()), other(long_bytes.begin(), long_bytes.end());
+  const std::string old_name = "2026-05-06_070809_OLD.kvreplay", new_name = "2026-05-06_070809_NEW.kvreplay",
+                    taken = "2026-05-06_070809_TAKEN.kvreplay";
+  for (const auto& fs : file_systems) {
+    SCOPED_TRACE(fs.what);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(forge::write_file(folder + old_name, replay));
+    ASSERT_TRUE(forge::write_file(folder + taken, other));
+    const Refusals refused(fs.link_to, fs.rename_to);
+    EXPECT_TRUE(replay_rename(old_name.c_str(), "new"));
+    EXPECT_FALSE(replay_rename(new_name.c_str(), "taken"));
+    EXPECT_EQ(forge::folder_entries(folder), (std::vector<std::string>{new_name, taken}));
+    EXPECT_EQ(forge::read_file(folder + new_name), replay);
+    EXPECT_EQ(forge::read_file(folder + taken), other);
+  }
 }
 
 TEST_F(ReplayList, Delete) {

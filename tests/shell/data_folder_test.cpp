@@ -467,6 +467,56 @@ TEST_F(DataFolder, TheStartFinishesAReplaySaveThatAStopCutShort) {
   replay_drop(replay_playback);
 }
 
+// The same stop in a rename of the REPLAYS page, which moves its replay to a
+// free name as a save names one, leaves the empty claim at the new name beside
+// the replay, whole at its old one. The next start takes a claim of a save's
+// form (the date alone) for a save's: the whole replay that a save's stop left
+// in those minutes fills it; the renamed replay stays as it was, and nothing of
+// either is removed.
+TEST_F(DataFolder, AStopInARenameLeavesTheReplayWholeAtItsOldName) {
+  base_folder = dir.path() + "/";
+  ASSERT_EQ(std::string(paths_data_folder()), base_folder);
+  const std::string replays = base_folder + "replays/";
+  replay_set_folder(replays.c_str());
+  ReplayRecording empty{};
+  ReplayGameSummary summary{};
+  const char* written = replay_write_file(empty, summary, 0, false);
+  ASSERT_NE(written, nullptr);
+  const std::string old_name = "2026-05-06_070809_OLD.kvreplay", claim = "2026-05-06_070809.kvreplay";
+  ASSERT_EQ(std::rename((replays + written).c_str(), (replays + old_name).c_str()), 0);
+  summary.best_score = 4321;
+  written = replay_write_file(empty, summary, 0, false);
+  ASSERT_NE(written, nullptr);
+  const std::string save_left = replays + written;
+  const Bytes renamed = read_file(replays + old_name), saved = read_file(save_left);
+  ASSERT_NE(renamed, saved);
+  const pid_t renamer = fork();
+  ASSERT_GE(renamer, 0);
+  if (renamer == 0) {
+    platform_link = &data_folder_no_links;
+    platform_rename_noreplace = &data_folder_no_no_replace;
+    platform_claim_name = &data_folder_claim_then_die;
+    replay_rename(old_name.c_str(), "");
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(renamer, &status, 0), renamer);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  // The other replay as the whole temporary of a save that a stop cut short.
+  const std::string temporary = ".writing." + std::to_string(renamer) + ".0.tmp";
+  ASSERT_EQ(std::rename(save_left.c_str(), (replays + temporary).c_str()), 0);
+  ASSERT_EQ(folder_entries(replays), (std::vector<std::string>{temporary, claim, old_name}));
+  ASSERT_TRUE(read_file(replays + claim).empty());
+
+  testing::internal::CaptureStderr();
+  paths_remove_leftovers({});
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log, replays + temporary + ": a whole replay whose save a stop cut short: saved as " + replays + claim + "\n");
+  EXPECT_EQ(folder_entries(replays), (std::vector<std::string>{claim, old_name}));
+  EXPECT_EQ(read_file(replays + old_name), renamed);
+  EXPECT_EQ(read_file(replays + claim), saved);
+}
+
 // A descriptor of its own on the folder, locked as another copy would.
 int data_folder_lock_as_another(const std::string& folder) {
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -5,15 +5,22 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 
+#include "platform/stop_signals.h"
 #include "shell/display.h"
 #include "shell/settings.h"
+#include "support/program_run.h"
 
 namespace fps_meter_test {
 
@@ -293,6 +300,73 @@ TEST_F(FpsMeter, LogHeadingDescribesTheRendererAndWindow) {
       << text;
   EXPECT_TRUE(std::regex_search(text, std::regex(R"(\ndisplay \d+x\d+ at \d+ Hz\n)"))) << text;
   EXPECT_NE(text.find("\nwindow 240x320 (drawn 240x320) full screen\n"), std::string::npos) << text;
+}
+
+// The log's open, or the write of its lines, never ends from the moment it is
+// held, as on a file system that stopped answering; the heading is written.
+std::atomic<bool> fps_log_held{false};
+std::atomic<bool> fps_lines_hold{false};
+std::FILE* open_held(const char*, const char*) {
+  fps_log_held = true;
+  for (;;) pause();
+}
+ssize_t write_unless_held(void*, const char*, size_t size) {
+  if (!fps_lines_hold) return static_cast<ssize_t>(size);
+  fps_log_held = true;
+  for (;;) pause();
+}
+std::FILE* open_lines_held(const char*, const char*) {
+  return fopencookie(nullptr, "w", cookie_io_functions_t{nullptr, &write_unless_held, nullptr, nullptr});
+}
+
+enum class Held { open, line, none };
+
+// In the child, the meter runs to its first report, which opens the log
+// and writes a line, on a thread of its own; where the log is held, three
+// stops come once it is, and the last ends the run at once. Where it is not,
+// they come after the report, with a note of another record held.
+void report_then_stop(Held held) {
+  forge::stops_end_at_once_here(20);
+  settings_current.show_fps = true;
+  if (held == Held::open) fps_log_fopen = &open_held;
+  if (held == Held::line) {
+    fps_log_fopen = &open_lines_held;
+    fps_log_open();
+    fps_lines_hold = true;
+  }
+  const auto report = [] {
+    for (const u64 t : {1000, 2000}) {
+      fake_now = t;
+      fps_meter_frame(t);
+    }
+  };
+  if (held == Held::none) {
+    report();
+    platform_note_unwritten("another record");
+  } else {
+    std::thread(report).detach();
+    while (!fps_log_held) usleep(1000);
+  }
+  for (int sig : {SIGTERM, SIGTERM, SIGQUIT}) raise(sig);
+  std::exit(0);
+}
+
+using FpsMeterDeathTest = FpsMeter;
+
+// The log opened or written by the main thread, which then hangs there: an
+// end at once names it as the other files in their writes are. A log opened
+// and written in full names nothing.
+TEST_F(FpsMeterDeathTest, ALogThatHangsIsNamedByAnEndAtOnce) {
+  const std::string log = folder_.string() + "/korvalis_fps.log \\(in its write\\)";
+  const struct {
+    Held held;
+    std::string named;
+  } cases[] = {{Held::open, log}, {Held::line, log}, {Held::none, "another record \\(in its write\\)"}};
+  for (const auto& c : cases) {
+    EXPECT_EXIT(report_then_stop(c.held), testing::KilledBySignal(SIGQUIT),
+                "\nSIGQUIT again: the run ends at once, and these are not written: " + c.named + "\n$")
+        << static_cast<int>(c.held);
+  }
 }
 
 }  // namespace fps_meter_test
