@@ -44,13 +44,13 @@ extern u8 romset_data_extracted;
 
 // Where the version's set is read for a path, in order, each place one read
 // of romset_load_set (version 0) or of romset_load_japanese_set (version 1,
-// over the US data). The path itself always; beside a zip (a file named
-// *.zip), for the US set the US zip in its folder (the Japanese zip's parent),
-// and for the Japanese set its folder (korvalisj.zip or its chips beside the
-// US zip, also where that zip is gone once its data was extracted) and the US
-// zip there (a merged set); in a folder, for the Japanese set, the US zip in
-// it too. A place beside that is not there is left out. The first-run window
-// looks at and names no other folder than the one these lie in
+// over the US data). The path itself always; for the US set beside a zip (a
+// file named *.zip: the Japanese zip names its parent) the US zip in its
+// folder; for the Japanese set beside a file or a zip's name (there or not,
+// as the US zip is once its data was extracted) that folder, korvalisj.zip or
+// its chips there, and the US zip there (a merged set), and in a folder the
+// US zip in it. A place beside that is not there is left out. They all lie
+// in the folder that the first-run window names and watches
 // (romset_japanese_folder_of).
 std::vector<std::string> romset_set_places(i32 version, const std::string& path);
 // Reads the version's set for path, as a drop onto the window or its look
