@@ -51,23 +51,23 @@ bool is_folder(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// A path whose name ends in ".zip", whatever its case: a set's zip, beside
+// which the set it shares chips with is looked for.
+bool zip_named(const std::string& path) {
+  return path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".zip") == 0;
+}
+
 // A ROM path that names a zip: a file that is there, or, with nothing there, a
 // name ending in ".zip"; any other names a folder (perhaps not made yet).
 bool names_a_zip(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) == 0) return !S_ISDIR(st.st_mode);
-  return path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".zip") == 0;
+  return zip_named(path);
 }
 
 bool is_regular_file(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// A path whose name ends in ".zip", whatever its case: a set's zip, beside
-// which the set it shares chips with is looked for.
-bool zip_named(const std::string& path) {
-  return path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".zip") == 0;
 }
 
 // The last name of a path, trailing separators aside.
