@@ -446,6 +446,18 @@ ErrorText ask_window(i32 version, const std::string& error, const std::string& r
   return nullptr;
 }
 
+// The version's data file, unless rom_given: true once its data is loaded;
+// else why the set is read, and what stands at the data file's name.
+bool take_data_file(i32 version, bool rom_given, std::string& reason, DataFileIs& data_is) {
+  reason = "--rom given";
+  data_is = DataFileIs::missing;
+  if (rom_given) return false;
+  ErrorText e = romset_read_data_file(romset_data_file_path(version).c_str(), version, &data_is);
+  if (e == nullptr) return true;
+  reason = e;
+  return false;
+}
+
 // What the US load did of the Japanese set: taken (its data file written), or
 // looked for beside the US set and not found (failure), or offered after it.
 struct JapaneseToo {
@@ -462,13 +474,9 @@ ErrorText load_us(bool rom_given, bool named, JapaneseToo& japanese) {
   const std::string data_path = romset_data_file_path(0);
   const std::string jp_path = romset_data_file_path(1);
   const std::string& rom_path = game_data_setup.rom_path;
-  std::string reason = "--rom given";
-  DataFileIs data_is = DataFileIs::missing;
-  if (!rom_given) {
-    ErrorText e = romset_read_data_file(data_path.c_str(), 0, &data_is);
-    if (e == nullptr) return nullptr;
-    reason = e;
-  }
+  std::string reason;
+  DataFileIs data_is;
+  if (take_data_file(0, rom_given, reason, data_is)) return nullptr;
   last_read_path = rom_path;
   std::string read_from;
   const Failure failure = read_at_places(0, {rom_path}, &read_from);
@@ -503,13 +511,9 @@ void keep_us_too(const std::string& rom_path, bool japanese_written) {
 ErrorText load_japanese(bool rom_given, bool named) {
   const std::string data_path = romset_data_file_path(1);
   const std::string& rom_path = game_data_setup.rom_path;
-  std::string reason = "--rom given";
-  DataFileIs data_is = DataFileIs::missing;
-  if (!rom_given) {
-    ErrorText e = romset_read_data_file(data_path.c_str(), 1, &data_is);
-    if (e == nullptr) return nullptr;
-    reason = e;
-  }
+  std::string reason;
+  DataFileIs data_is;
+  if (take_data_file(1, rom_given, reason, data_is)) return nullptr;
   // The whole set: the Japanese chips and the US set's beside them.
   last_read_path = rom_path;
   std::string error = text_of(romset_load_set(rom_path.c_str(), 1));
