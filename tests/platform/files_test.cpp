@@ -24,6 +24,7 @@
 #include "platform/files.h"
 #include "platform/new_name.h"
 #include "platform/stop_signals.h"
+#include "support/name_refusals.h"
 #include "support/program_run.h"
 #include "support/rom_forge.h"
 #include "support/unwritable_folder.h"
@@ -285,14 +286,6 @@ TEST_F(Files, TheHeldFoldersFilesGoWithItWhereverItIsMoved) {
 // replace, and what another program may do to the old name between the link
 // and its removal (only to the file named "first"): nothing, removed it, or
 // put a folder there.
-int no_replace_refused(const char*, const char*) {
-  errno = EINVAL;
-  return -1;
-}
-int links_refused(const char*, const char*) {
-  errno = EPERM;
-  return -1;
-}
 int plain_link(const char* from, const char* to) { return link(from, to); }
 int link_then_old_name_removed(const char* from, const char* to) {
   if (link(from, to) != 0) return -1;
@@ -323,7 +316,7 @@ TEST_F(Files, AFileMovedByALinkKeepsOneNameAndIsNeverLost) {
   };
   int (*const saved_link)(const char*, const char*) = platform_link;
   int (*const saved_rename)(const char*, const char*) = platform_rename_noreplace;
-  platform_rename_noreplace = &no_replace_refused;
+  platform_rename_noreplace = &refuse_rename_noreplace;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string folder = dir.file(std::to_string(&c - cases)) + "/";
@@ -537,7 +530,7 @@ void hold_writes_and_stop(const std::string& d) {
   int (*const real_link)(const char*, const char*) = platform_link;
   int (*const real_rename)(const char*, const char*) = platform_rename_noreplace;
   const std::pair<int (*)(const char*, const char*), int (*)(const char*, const char*)> ways[] = {
-      {real_link, real_rename}, {&links_refused, real_rename}, {&links_refused, &no_replace_refused}};
+      {real_link, real_rename}, {&refuse_link, real_rename}, {&refuse_link, &refuse_rename_noreplace}};
   for (std::size_t k = 0; k < std::size(ways); k++) {
     platform_link = ways[k].first;
     platform_rename_noreplace = ways[k].second;

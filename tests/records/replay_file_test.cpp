@@ -1,3 +1,4 @@
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -21,6 +22,7 @@
 #include "platform/stop_signals.h"
 #include "records/replay_file.h"
 #include "shell/file_writer.h"
+#include "support/name_refusals.h"
 #include "support/program_run.h"
 #include "support/rom_forge.h"
 
@@ -488,14 +490,6 @@ TEST_F(ReplayFile, TwoSavesInOneSecondGiveTwoFilesAndNoTemporaryStays) {
 // has no rename that refuses to replace either: a save is still named, and
 // never replaces a replay that is there. Replays stand at the names of this
 // second and the next few, where the save's names are sought.
-int links_refused(const char*, const char*) {
-  errno = EPERM;
-  return -1;
-}
-int no_replace_refused(const char*, const char*) {
-  errno = EINVAL;
-  return -1;
-}
 
 // The names of the seconds from now on.
 std::vector<std::string> replay_file_names_from_now(u32 seconds, std::time_t now = std::time(nullptr)) {
@@ -511,30 +505,13 @@ std::vector<std::string> replay_file_names_from_now(u32 seconds, std::time_t now
 }
 
 // Puts the file system's refusals in place for a test's length.
-struct Refusals {
-  Refusals(int (*link_to)(const char*, const char*), int (*rename_to)(const char*, const char*),
-           int (*claim_to)(const char*) = nullptr) {
-    platform_link = link_to;
-    platform_rename_noreplace = rename_to;
-    if (claim_to != nullptr) platform_claim_name = claim_to;
-  }
-  ~Refusals() {
-    platform_link = saved_link;
-    platform_rename_noreplace = saved_rename;
-    platform_claim_name = saved_claim;
-  }
-  int (*saved_link)(const char*, const char*) = platform_link;
-  int (*saved_rename)(const char*, const char*) = platform_rename_noreplace;
-  int (*saved_claim)(const char*) = platform_claim_name;
-};
-
 TEST_F(ReplayFile, WithoutHardLinksASaveStillNeverReplacesAReplay) {
   record(10, 3);
   const struct {
     const char* what;
     int (*rename_to)(const char*, const char*);
   } file_systems[] = {{"a rename that refuses to replace", platform_rename_noreplace},
-                      {"neither (a claimed name)", &no_replace_refused}};
+                      {"neither (a claimed name)", &refuse_rename_noreplace}};
   for (const auto& fs : file_systems) {
     SCOPED_TRACE(fs.what);
     std::filesystem::remove_all(folder);
@@ -543,7 +520,7 @@ TEST_F(ReplayFile, WithoutHardLinksASaveStillNeverReplacesAReplay) {
     for (const std::string& name : taken) put(name, Bytes{'m', 'i', 'n', 'e'});
     const char* written = nullptr;
     {
-      Refusals refused(&links_refused, fs.rename_to);
+      NameRefusals refused(&refuse_link, fs.rename_to);
       written = replay_write_file(recording, summary(), 10, true);
     }
     ASSERT_NE(written, nullptr);
@@ -598,7 +575,7 @@ TEST_F(ReplayFile, AFileThatAnotherProgramPutsAtAClaimedNameIsNotReplaced) {
     platform_set_file_notice([](const char* line) { said.push_back(line); });
     const char* written = nullptr;
     {
-      Refusals refused(&links_refused, &no_replace_refused, meddle);
+      NameRefusals refused(&refuse_link, &refuse_rename_noreplace, meddle);
       written = replay_write_file(recording, summary(), 10, true);
     }
     platform_set_file_notice(nullptr);

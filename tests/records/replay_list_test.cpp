@@ -15,6 +15,7 @@
 #include "platform/new_name.h"
 #include "records/records.h"
 #include "records/replay_file.h"
+#include "support/name_refusals.h"
 #include "support/rom_forge.h"
 
 namespace replay_list_test {
@@ -244,32 +245,6 @@ TEST_F(ReplayList, RenamingOntoAnotherReplayIsRefused) {
 // rename that refuses to replace); no hard links (FAT, exFAT refuse link());
 // no such rename (it refuses the flag); neither (a FUSE mount, some network
 // shares: a name claimed with an empty file and the replay renamed over it).
-int links_refused(const char*, const char*) {
-  errno = EPERM;
-  return -1;
-}
-int links_not_supported(const char*, const char*) {
-  errno = EOPNOTSUPP;
-  return -1;
-}
-int no_replace_refused(const char*, const char*) {
-  errno = EINVAL;
-  return -1;
-}
-
-// Puts a file system's refusals in place for a case's length.
-struct Refusals {
-  Refusals(int (*link_to)(const char*, const char*), int (*rename_to)(const char*, const char*)) {
-    platform_link = link_to;
-    platform_rename_noreplace = rename_to;
-  }
-  ~Refusals() {
-    platform_link = saved_link;
-    platform_rename_noreplace = saved_rename;
-  }
-  int (*saved_link)(const char*, const char*) = platform_link;
-  int (*saved_rename)(const char*, const char*) = platform_rename_noreplace;
-};
 
 // On each of them a rename gives the replay its new name with its bytes and
 // leaves no other name of it, nor a claim; onto the name of another replay it
@@ -281,9 +256,9 @@ TEST_F(ReplayList, ARenameNeverReplacesAReplayOnEveryFileSystem) {
     int (*rename_to)(const char*, const char*);
   } file_systems[] = {
       {"every way", platform_link, platform_rename_noreplace},
-      {"no hard links", &links_refused, platform_rename_noreplace},
-      {"no rename that refuses to replace", platform_link, &no_replace_refused},
-      {"neither", &links_not_supported, &no_replace_refused},
+      {"no hard links", &refuse_link, platform_rename_noreplace},
+      {"no rename that refuses to replace", platform_link, &refuse_rename_noreplace},
+      {"neither", &refuse_link_unsupported, &refuse_rename_noreplace},
   };
   const forge::Bytes replay(bytes.begin(), bytes.end()), other(long_bytes.begin(), long_bytes.end());
   const std::string old_name = "2026-05-06_070809_OLD.kvreplay", new_name = "2026-05-06_070809_NEW.kvreplay",
@@ -294,7 +269,7 @@ TEST_F(ReplayList, ARenameNeverReplacesAReplayOnEveryFileSystem) {
     std::filesystem::create_directories(folder);
     ASSERT_TRUE(forge::write_file(folder + old_name, replay));
     ASSERT_TRUE(forge::write_file(folder + taken, other));
-    const Refusals refused(fs.link_to, fs.rename_to);
+    const NameRefusals refused(fs.link_to, fs.rename_to);
     EXPECT_TRUE(replay_rename(old_name.c_str(), "new"));
     EXPECT_FALSE(replay_rename(new_name.c_str(), "taken"));
     EXPECT_EQ(forge::folder_entries(folder), (std::vector<std::string>{new_name, taken}));

@@ -21,6 +21,7 @@
 #include "records/records.h"
 #include "records/replay_file.h"
 #include "shell/data_folder.h"
+#include "support/name_refusals.h"
 #include "support/rom_forge.h"
 #include "support/unwritable_folder.h"
 
@@ -413,14 +414,6 @@ TEST_F(DataFolder, LeftoversOfCutWritesAreRemovedAndOnlyThose) {
 // over the claim. A stop between the two (here a kill, in a copy of this
 // process) leaves the empty claim beside the whole temporary: the next start
 // saves the replay at its name, and removes nothing of it.
-int data_folder_no_links(const char*, const char*) {
-  errno = EPERM;
-  return -1;
-}
-int data_folder_no_no_replace(const char*, const char*) {
-  errno = EINVAL;
-  return -1;
-}
 int data_folder_claim_then_die(const char* path) {
   if (open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600) >= 0) kill(getpid(), SIGKILL);
   return -1;
@@ -434,8 +427,8 @@ TEST_F(DataFolder, TheStartFinishesAReplaySaveThatAStopCutShort) {
   ASSERT_GE(saver, 0);
   if (saver == 0) {
     replay_set_folder(replays.c_str());
-    platform_link = &data_folder_no_links;
-    platform_rename_noreplace = &data_folder_no_no_replace;
+    platform_link = &refuse_link;
+    platform_rename_noreplace = &refuse_rename_noreplace;
     platform_claim_name = &data_folder_claim_then_die;
     ReplayRecording empty{};
     replay_write_file(empty, ReplayGameSummary{}, 0, false);
@@ -493,8 +486,8 @@ TEST_F(DataFolder, AStopInARenameLeavesTheReplayWholeAtItsOldName) {
   const pid_t renamer = fork();
   ASSERT_GE(renamer, 0);
   if (renamer == 0) {
-    platform_link = &data_folder_no_links;
-    platform_rename_noreplace = &data_folder_no_no_replace;
+    platform_link = &refuse_link;
+    platform_rename_noreplace = &refuse_rename_noreplace;
     platform_claim_name = &data_folder_claim_then_die;
     replay_rename(old_name.c_str(), "");
     _exit(0);
