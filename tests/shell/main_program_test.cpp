@@ -94,8 +94,9 @@ class MainProgram : public testing::Test {
     const std::string no_menu = "[game]\nmain_menu = 0\n";
     ASSERT_TRUE(write_file(data_folder + "korvalis.ini", Bytes(no_menu.begin(), no_menu.end())));
   }
-  // quit_later: SDL's quit comes after 1.5 s, then every 0.8 s until quits
-  // have come (a first-run window takes one of its own).
+  // quit_later: SDL's quit comes once the program has taken events for a
+  // while, as often as quits says (a first-run window takes one of its own;
+  // support/program_run.h).
   static int run(std::vector<std::string> args, bool quit_later, int quits = 1) {
     return run_program({base_folder, pref_folder, std::move(args), {}, quit_later ? quits : 0});
   }
@@ -197,6 +198,8 @@ TEST_F(MainProgram, TheDataFoldersFilesGoWithItWhenItIsMoved) {
   ASSERT_EQ(mkdir(program.c_str(), 0755), 0);
   data_folder = base_folder = program;
   write_data(TestRom());
+  static std::atomic<bool> moved_there;
+  moved_there = false;
   EXPECT_EXIT(
       {
         end_after(60);
@@ -206,8 +209,10 @@ TEST_F(MainProgram, TheDataFoldersFilesGoWithItWhenItIsMoved) {
           if (rename(program.c_str(), moved.c_str()) != 0 || mkdir(program.c_str(), 0755) != 0) std::_Exit(9);
           for (const char* name : {"korvalis.eeprom", "korvalis.stats"})
             if (!write_file(program + name, Bytes{'t', 'h', 'e', 'i', 'r', 's'})) std::_Exit(9);
+          moved_there = true;
         }).detach();
-        std::exit(run({"--no-sound"}, true));
+        // The quit comes once the folder is moved: the shut-down's files come after it.
+        std::exit(run_program({base_folder, pref_folder, {"--no-sound"}, {}, 1, &moved_there}));
       },
       testing::ExitedWithCode(0), "");
   EXPECT_EQ(folder_entries(program), (std::vector<std::string>{"korvalis.eeprom", "korvalis.stats"}));
