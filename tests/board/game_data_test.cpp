@@ -25,7 +25,9 @@
 #include "platform/files.h"
 #include "shell/first_run_window.h"
 #include "support/rom_forge.h"
+#include "support/sdl_events.h"
 #include "support/test_program.h"
+#include "support/wait_until.h"
 
 namespace game_data_test {
 
@@ -1033,8 +1035,8 @@ TEST_F(FirstRunWindowRun, TheJapaneseSetDroppedOnTheOffer) {
 
 // What the window looks for while it is open, copied in by another thread
 // (a user's file manager), each step after the window has seen the last; the
-// window answers Escape after 30 s, so that one that never takes the set
-// fails instead of waiting.
+// window answers Escape at a deadline that only a hang reaches, so that one
+// that never takes the set fails instead of waiting.
 class FirstRunWindowLooking : public FirstRunWindowRun {
  protected:
   void SetUp() override {
@@ -1057,18 +1059,20 @@ class FirstRunWindowLooking : public FirstRunWindowRun {
   }
   // What the window wrote to the log so far.
   std::string said() const { return forge::read_text_file(said_path); }
-  // Runs steps in turn on another thread: each copies something and names
-  // what the log says once the window has looked at it (empty: nothing to
-  // wait for, the next step follows 1.5 s later).
+  // Runs steps in turn on another thread, each once the window waits (it took
+  // a probe: it is open, and its looks have their first mark): each copies
+  // something and names what the log says once the window has looked at it
+  // (empty: a look that finds nothing says nothing, so the next step follows
+  // 1.5 s later, past the window's next look, which comes every second).
   void copy_in_steps(std::vector<std::function<std::string()>> steps) {
     copier = std::thread([this, steps] {
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      const auto deadline = std::chrono::steady_clock::now() + forge::hang_deadline;
       auto wait = [&](auto until) {
         while (!done && std::chrono::steady_clock::now() < deadline && !until())
           std::this_thread::sleep_for(std::chrono::milliseconds(20));
       };
       for (const auto& step : steps) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        wait([] { return forge::events_taken(std::chrono::milliseconds(100)); });
         const std::string awaited = step();
         const auto later = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
         wait([&] { return awaited.empty() ? std::chrono::steady_clock::now() > later

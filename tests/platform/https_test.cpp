@@ -20,6 +20,7 @@
 
 #include "support/https_server.h"
 #include "support/rom_forge.h"
+#include "support/wait_until.h"
 
 namespace https_test {
 
@@ -206,9 +207,7 @@ TEST_F(Https, TheCancelFlagEndsASlowedTransferWithinASecondOrTwo) {
     get(r, &g);
     got = g;
   });
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!started && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_TRUE(started);
+  EXPECT_TRUE(forge::wait_until([&] { return started.load(); }));
   const auto cancelled_at = std::chrono::steady_clock::now();
   cancel = true;
   transfer.join();

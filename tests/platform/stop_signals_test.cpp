@@ -24,6 +24,7 @@
 
 #include "support/program_run.h"
 #include "support/rom_forge.h"
+#include "support/wait_until.h"
 
 namespace stop_signals_test {
 
@@ -91,8 +92,7 @@ TEST(StopSignalsDeathTest, ASignalEndsTheProgramAndItsWaitingChild) {
         testing::KilledBySignal(sig), "");
     const pid_t child = written_pid();
     ASSERT_GT(child, 0);
-    for (int k = 0; k < 200 && runs(child); k++) usleep(10000);
-    EXPECT_FALSE(runs(child)) << sig;
+    EXPECT_TRUE(forge::wait_until([child] { return !runs(child); })) << sig;
   }
 }
 
@@ -139,8 +139,7 @@ TEST(StopSignalsDeathTest, TheFirstSignalAsksForTheNormalShutDownASecondHurriesI
       hurried_shut_down_told("SIGTERM", "SIGINT", not_their_time_yet("SIGQUIT") + not_their_time_yet("SIGHUP")));
   const pid_t child = written_pid();
   ASSERT_GT(child, 0);
-  for (int k = 0; k < 200 && runs(child); k++) usleep(10000);
-  EXPECT_FALSE(runs(child));
+  EXPECT_TRUE(forge::wait_until([child] { return !runs(child); }));
 }
 
 // A write that hangs still ends by a stop once the records have had their

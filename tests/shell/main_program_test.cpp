@@ -53,7 +53,9 @@
 #include "support/game_rom.h"
 #include "support/program_run.h"
 #include "support/rom_forge.h"
+#include "support/sdl_events.h"
 #include "support/unwritable_folder.h"
+#include "support/wait_until.h"
 
 using namespace forge;
 #include "support/test_program.h"
@@ -94,8 +96,9 @@ class MainProgram : public testing::Test {
     const std::string no_menu = "[game]\nmain_menu = 0\n";
     ASSERT_TRUE(write_file(data_folder + "korvalis.ini", Bytes(no_menu.begin(), no_menu.end())));
   }
-  // quit_later: SDL's quit comes after 1.5 s, then every 0.8 s until quits
-  // have come (a first-run window takes one of its own).
+  // quit_later: SDL's quit comes once the program has taken events for a
+  // while, as often as quits says (a first-run window takes one of its own;
+  // support/program_run.h).
   static int run(std::vector<std::string> args, bool quit_later, int quits = 1) {
     return run_program({base_folder, pref_folder, std::move(args), {}, quit_later ? quits : 0});
   }
@@ -197,6 +200,8 @@ TEST_F(MainProgram, TheDataFoldersFilesGoWithItWhenItIsMoved) {
   ASSERT_EQ(mkdir(program.c_str(), 0755), 0);
   data_folder = base_folder = program;
   write_data(TestRom());
+  static std::atomic<bool> moved_there;
+  moved_there = false;
   EXPECT_EXIT(
       {
         end_after(60);
@@ -206,8 +211,10 @@ TEST_F(MainProgram, TheDataFoldersFilesGoWithItWhenItIsMoved) {
           if (rename(program.c_str(), moved.c_str()) != 0 || mkdir(program.c_str(), 0755) != 0) std::_Exit(9);
           for (const char* name : {"korvalis.eeprom", "korvalis.stats"})
             if (!write_file(program + name, Bytes{'t', 'h', 'e', 'i', 'r', 's'})) std::_Exit(9);
+          moved_there = true;
         }).detach();
-        std::exit(run({"--no-sound"}, true));
+        // The quit comes once the folder is moved: the shut-down's files come after it.
+        std::exit(run_program({base_folder, pref_folder, {"--no-sound"}, {}, 1, &moved_there}));
       },
       testing::ExitedWithCode(0), "");
   EXPECT_EQ(folder_entries(program), (std::vector<std::string>{"korvalis.eeprom", "korvalis.stats"}));
@@ -564,8 +571,7 @@ TEST_F(MainProgram, SigtermEndsAStartThatShowsAMessageBox) {
       testing::KilledBySignal(SIGTERM), "");
   const pid_t box = box_pid();
   ASSERT_GT(box, 0);
-  for (int k = 0; k < 200 && process_runs(box); k++) SDL_Delay(10);
-  EXPECT_FALSE(process_runs(box));
+  EXPECT_TRUE(wait_until([box] { return !process_runs(box); }));
 }
 
 // SIGTERM while the playtest's verdict box waits (SDL runs by then): the box is
@@ -585,8 +591,7 @@ TEST_F(MainProgram, SigtermEndsThePlaytestsWaitingBox) {
       testing::ExitedWithCode(1), "");
   const pid_t box = box_pid();
   ASSERT_GT(box, 0);
-  for (int k = 0; k < 200 && process_runs(box); k++) SDL_Delay(10);
-  EXPECT_FALSE(process_runs(box));
+  EXPECT_TRUE(wait_until([box] { return !process_runs(box); }));
 }
 
 // A stop signal in the frame loop (SIGTERM, a closed terminal's SIGHUP, Ctrl+\'s
@@ -643,6 +648,15 @@ TEST_F(MainProgram, AStopSignalInTheFrameLoopShutsDownNormally) {
   data_folder = top;
 }
 
+// The second stop of a run whose log is at log_path was taken (its line is in
+// the log): a third one sent now is one more, not one with it.
+void second_stop_taken(const std::string& log_path) {
+  wait_until([&log_path] {
+    return text_of(log_path).find("\nSIGTERM again: the run ends as soon as the session's records are written\n") !=
+           std::string::npos;
+  });
+}
+
 std::atomic<bool> eeprom_write_held;
 // From the moment it is set, the creation of the EEPROM file's temporary
 // never ends, as on a file system that stopped answering.
@@ -680,7 +694,7 @@ TEST_F(MainProgram, AnEndAtOnceInAHungEepromWriteNamesEachRecordOnce) {
             };
           }
           platform_create_at = &hold_eeprom_creation;
-          std::thread([autosave] {
+          std::thread([autosave, log_path = data_folder + "korvalis.log"] {
             while (static_cast<volatile u64&>(board_memory.frame_counter) < 5) SDL_Delay(10);
             if (autosave) {
               eeprom_creation_holds = true;
@@ -694,6 +708,10 @@ TEST_F(MainProgram, AnEndAtOnceInAHungEepromWriteNamesEachRecordOnce) {
               while (!platform_stop_requested()) SDL_Delay(1);  // taken: a second one pending with it would be one
             }
             kill(getpid(), SIGTERM);
+            second_stop_taken(log_path);
+            // Past the records' time (300 ms of the program's running from
+            // the first stop), which the third stop's end at once is about:
+            // a fixed time.
             SDL_Delay(500);
             kill(getpid(), SIGTERM);
           }).detach();
@@ -726,16 +744,23 @@ TEST_F(MainProgram, AnEndAtOnceAfterAVersionSwitchNamesItsEepromFileOnce) {
         eeprom_creation_holds = false;
         eeprom_held_name = "korvalis_jpn.eeprom.";
         platform_create_at = &hold_eeprom_creation;
-        std::thread([] {
-          while (static_cast<volatile i32&>(loaded_rom_set.set_index) != 1) SDL_Delay(10);
-          SDL_Delay(1500);  // the game started again, its frames run
+        // Board frames run only once the menu has started the game, after the
+        // switch; none of an earlier test counts.
+        board_memory.frame_counter = 0;
+        std::thread([log_path = data_folder + "korvalis.log"] {
+          // The game started again in the Japanese version (its EEPROM file
+          // loaded and the session's note taken anew), its frames run.
+          while (static_cast<volatile i32&>(loaded_rom_set.set_index) != 1 ||
+                 static_cast<volatile u64&>(board_memory.frame_counter) < 5)
+            SDL_Delay(10);
           eeprom_creation_holds = true;
           board_memory.eeprom[0] ^= 1;  // a change for the next autosave
           while (!eeprom_write_held) SDL_Delay(1);
           kill(getpid(), SIGTERM);
           while (!platform_stop_requested()) SDL_Delay(1);
           kill(getpid(), SIGTERM);
-          SDL_Delay(500);
+          second_stop_taken(log_path);
+          SDL_Delay(500);  // the records' time, as above
           kill(getpid(), SIGTERM);
         }).detach();
         // The main menu: up to VERSION and switched, then down to START GAME.
@@ -768,7 +793,10 @@ TEST_F(MainProgram, AnUnreadTerminalHoldsUpNeitherTheGameNorAStop) {
         std::thread([] {
           while (static_cast<volatile u64&>(board_memory.frame_counter) < 120) SDL_Delay(10);
           kill(getpid(), SIGTERM);
-          SDL_Delay(5000);
+          // A stop that a write holds up is held for ever: only that comes
+          // here, before the watchdog (the shut-down itself may wait up to 2 s
+          // for the release look-up, longer on a busy machine).
+          SDL_Delay(45000);
           _exit(7);  // the stop did not end the program
         }).detach();
         std::exit(run({"--no-sound"}, false));
@@ -796,6 +824,7 @@ TEST_F(MainProgram, ABurstOfStopsLosesNoRecordAndLeavesNoCore) {
         board_memory.frame_counter = 0;
         std::thread([] {
           while (static_cast<volatile u64&>(board_memory.frame_counter) < 5) SDL_Delay(10);
+          // A burst: a few milliseconds apart, well inside the records' time.
           for (int sig : {SIGTERM, SIGQUIT, SIGINT, SIGHUP, SIGTERM}) {
             kill(getpid(), sig);
             SDL_Delay(5);
@@ -898,7 +927,7 @@ TEST_F(MainProgram, SigtermEndsTheFirstRunWindowsWait) {
           end_after(30);
           std::thread([log_path = data_folder + "korvalis.log"] {
             while (text_of(log_path).find(": the ROM set is asked for\n") == std::string::npos) SDL_Delay(10);
-            SDL_Delay(300);  // the window is open and waits
+            events_taken();  // the window is open and waits: it took a probe
             kill(getpid(), SIGTERM);
           }).detach();
           std::exit(run_program({base_folder, "", {"--no-sound"}, c.keys, 0}));
@@ -943,8 +972,7 @@ TEST_F(MainProgram, StartFailuresGiveExitCode1) {
   EXPECT_EXIT(
       {
         updater_http_get = [](const char*, std::size_t*, bool) -> unsigned char* {
-          for (int k = 0; k < 1000 && !updater_cancel.load(); k++) SDL_Delay(10);
-          if (updater_cancel.load()) write_file(look_up_ended_at, Bytes{1});
+          if (wait_until([] { return updater_cancel.load(); })) write_file(look_up_ended_at, Bytes{1});
           return nullptr;
         };
         std::exit(run({"--cheat", "NOTHING"}, false));
@@ -1258,13 +1286,9 @@ TEST_F(MainProgram, ASecondCopyOnTheSameDataFolderEndsBeforeTouchingIt) {
 TEST_F(MainProgram, TwoCopiesStartedAtOnceLeaveOneRunning) {
   write_data(TestRom());
   TempDir elsewhere;
-  // The status of a child that has ended by the deadline (ms from now), or -1.
-  auto wait_for = [](pid_t pid, int ms, int* status) {
-    for (int k = 0; k < ms; k += 5) {
-      if (waitpid(pid, status, WNOHANG) == pid) return true;
-      SDL_Delay(5);
-    }
-    return false;
+  // Whether the child ended (its status in status) before the deadline.
+  auto wait_for = [](pid_t pid, int* status) {
+    return wait_until([pid, status] { return waitpid(pid, status, WNOHANG) == pid; });
   };
   for (int pair = 0; pair < 20; pair++) {
     int go[2];
@@ -1290,15 +1314,15 @@ TEST_F(MainProgram, TwoCopiesStartedAtOnceLeaveOneRunning) {
     close(go[1]);
     int status = 0;
     int ended = -1;
-    for (int k = 0; k < 10000 && ended < 0; k += 5) {
+    wait_until([&] {
       for (int c = 0; c < 2 && ended < 0; c++)
         if (waitpid(pids[c], &status, WNOHANG) == pids[c]) ended = c;
-      if (ended < 0) SDL_Delay(5);
-    }
+      return ended >= 0;
+    });
     if (ended < 0) {
       for (pid_t pid : pids) kill(pid, SIGKILL);
       for (pid_t pid : pids) waitpid(pid, nullptr, 0);
-      FAIL() << "pair " << pair << ": neither copy ended within 10 s";
+      FAIL() << "pair " << pair << ": neither copy ended";
     }
     const int other = 1 - ended;
     int other_status = 0;
@@ -1310,14 +1334,12 @@ TEST_F(MainProgram, TwoCopiesStartedAtOnceLeaveOneRunning) {
         << "pair " << pair << ": " << text_of(terminals[ended]);
     if (!other_ended) {
       // The other goes on past the lock into its start (its log opens).
-      bool started = false;
-      for (int k = 0; k < 2000 && !started; k += 5) {
-        started = text_of(terminals[other]).find("Korvalis writes its log to ") != std::string::npos;
-        if (!started) SDL_Delay(5);
-      }
+      const bool started = wait_until([&] {
+        return text_of(terminals[other]).find("Korvalis writes its log to ") != std::string::npos;
+      });
       EXPECT_TRUE(started) << "pair " << pair << ": " << text_of(terminals[other]);
       kill(pids[other], SIGTERM);
-      if (!wait_for(pids[other], 20000, &other_status)) {
+      if (!wait_for(pids[other], &other_status)) {
         kill(pids[other], SIGKILL);
         waitpid(pids[other], nullptr, 0);
         ADD_FAILURE() << "pair " << pair << ": the running copy did not stop";
@@ -1742,7 +1764,7 @@ TEST(ShutDown, TheEepromFileFirstThenTheWriterDrainedThenTheCleanExitAndSdl) {
     bool eeprom = false, clean_exit = true, audio = false, sdl = false, after = true;
   } seen;
   std::thread watcher([&] {
-    for (int k = 0; k < 1000 && !file_exists(eeprom); k++) SDL_Delay(10);
+    wait_until([&] { return file_exists(eeprom); });
     seen.eeprom = file_exists(eeprom);
     seen.clean_exit = static_cast<volatile u8&>(crash_record.clean_exit) != 0;
     seen.audio = static_cast<volatile SDL_AudioDeviceID&>(shell_audio_device) != 0;
@@ -1793,8 +1815,9 @@ TEST(ShutDownDeathTest, ASecondStopSignalEndsItOnceTheRecordsAreWritten) {
         filewriter_queue_file(after.c_str(), "after", 5);
         std::thread([] {
           while (!writer_held) SDL_Delay(1);
-          kill(getpid(), SIGINT);
-          SDL_Delay(50);
+          // Taken here, at once (this thread takes the stops as the one that
+          // started it does): the write is still held when it is.
+          raise(SIGINT);
           writer_release = true;
         }).detach();
         shell_shut_down(true);
@@ -1833,7 +1856,7 @@ TEST(ShutDownDeathTest, AHungWriteStillEndsByALaterStopThatNamesIt) {
         std::thread([] {
           while (!writer_held) SDL_Delay(1);
           kill(getpid(), SIGINT);
-          SDL_Delay(400);
+          SDL_Delay(400);  // past the records' time, 300 ms from the first stop: what a later stop is about
           kill(getpid(), SIGQUIT);
         }).detach();
         shell_shut_down(true);

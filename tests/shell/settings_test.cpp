@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -556,6 +557,8 @@ TEST(SettingsWrite, FailedWriteKeepsTheOldFile) {
   put_file(path, "[video]\nsmooth = true\n");
   put_file(path + ".elsewhere", "kept");
   ASSERT_TRUE(forge::write_synthetic_data_file(folder));
+  static std::atomic<bool> linked;
+  linked = false;
   EXPECT_EXIT(
       {
         forge::end_after(60);
@@ -572,11 +575,13 @@ TEST(SettingsWrite, FailedWriteKeepsTheOldFile) {
           const unsigned long reached = std::stoul(probe.substr(probe.rfind('.', probe.size() - 5) + 1));
           for (unsigned long k = reached + 1; k <= reached + 16; k++)
             fs::create_symlink(path + ".elsewhere", path + "." + std::to_string(getpid()) + "." + std::to_string(k) + ".tmp");
+          linked = true;
         }).detach();
         // The main menu opens on START GAME: up three times to SETTINGS, into
-        // its page, and its first setting (INPUT TIMING) changed.
+        // its page, and its first setting (INPUT TIMING) changed, once the
+        // links are there.
         std::exit(forge::run_program(
-            {folder, "", {"--no-sound"}, {SDLK_UP, SDLK_UP, SDLK_UP, SDLK_RETURN, SDLK_RIGHT}, 1}));
+            {folder, "", {"--no-sound"}, {SDLK_UP, SDLK_UP, SDLK_UP, SDLK_RETURN, SDLK_RIGHT}, 1, &linked}));
       },
       testing::ExitedWithCode(0), "korvalis\\.ini: could not be written \\(File too large\\)");
   EXPECT_EQ(file_text(path), "[video]\nsmooth = true\n");

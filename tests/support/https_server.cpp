@@ -5,10 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <thread>
+
+#include "support/wait_until.h"
 
 namespace forge {
 
@@ -35,16 +35,15 @@ HttpsServer::HttpsServer(const std::string& folder, const std::string& certifica
     _exit(127);
   }
   if (pid_ < 0) return;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (port_ == 0 && std::chrono::steady_clock::now() < until) {
+  wait_until([this, &said] {
     std::ifstream in(said);
     std::string line;
     while (std::getline(in, line)) {
       const std::string mark = "ACCEPT 127.0.0.1:";
       if (line.compare(0, mark.size(), mark) == 0) port_ = std::atoi(line.c_str() + mark.size());
     }
-    if (port_ == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+    return port_ != 0;
+  }, hang_deadline, std::chrono::milliseconds(20));
 }
 
 HttpsServer::~HttpsServer() {

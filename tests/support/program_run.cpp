@@ -17,7 +17,9 @@
 #include "shell/file_writer.h"
 #include "shell/main_program.h"
 #include "support/rom_forge.h"
+#include "support/sdl_events.h"
 #include "support/test_program.h"
+#include "support/wait_until.h"
 
 namespace forge {
 
@@ -36,11 +38,21 @@ char* fake_base() { return copy_of(base_folder); }
 char* fake_pref(const char*, const char*) { return copy_of(user_folder); }
 const PathsSource source = {&fake_base, &fake_pref};
 
-void push(Uint32 type, SDL_Keycode key = SDLK_UNKNOWN) {
+// The hook the program had before ours, run after it.
+void (*earlier_before_sdl_quit)() = nullptr;
+void before_sdl_quit() {
+  sdl_ending();
+  if (earlier_before_sdl_quit != nullptr) earlier_before_sdl_quit();
+}
+
+// Whether the events go on: the program took a probe, or it has not quit SDL
+// (one that takes none for so long gets them all the same, queued).
+bool go_on() { return events_taken() || !sdl_ended(); }
+
+void push(Uint32 type) {
   SDL_Event e{};
   e.type = type;
-  e.key.keysym.sym = key;
-  SDL_PushEvent(&e);
+  push_event(e);
 }
 
 }  // namespace
@@ -61,18 +73,23 @@ int run_program(const ProgramRun& run) {
   std::vector<char*> argv;
   for (std::string& a : kept) argv.push_back(a.data());
   argv.push_back(nullptr);
+  // No thread of the test calls SDL once the program quits it.
+  sdl_starting();
+  if (shell_before_sdl_quit != &before_sdl_quit) earlier_before_sdl_quit = shell_before_sdl_quit;
+  shell_before_sdl_quit = &before_sdl_quit;
   if (!run.keys.empty() || run.quits > 0) {
-    std::thread([keys = run.keys, quits = run.quits] {
+    std::thread([keys = run.keys, quits = run.quits, after = run.events_after] {
       while (!SDL_WasInit(SDL_INIT_EVENTS)) SDL_Delay(10);
-      SDL_Delay(700);
+      if (after != nullptr) wait_until([after] { return after->load(); });
+      if (!go_on()) return;
       push(SDL_RENDER_DEVICE_RESET);
       for (SDL_Keycode k : keys) {
-        push(SDL_KEYDOWN, k);
-        push(SDL_KEYUP, k);
-        SDL_Delay(100);
+        if (!go_on()) return;
+        push_key(k);
       }
       for (int k = 0; k < quits; k++) {
-        SDL_Delay(800);
+        for (int n = 0; n < run_frames_before_quit; n++)
+          if (!go_on()) return;
         push(SDL_QUIT);
       }
     }).detach();
@@ -163,7 +180,7 @@ void terminal_into(const std::string& path) {
 }
 
 std::string told(const std::string& path) {
-  for (int k = 0; k < 500 && !file_exists(path + ".done"); k++) SDL_Delay(10);
+  wait_until([&path] { return file_exists(path + ".done"); });
   return read_text_file(path);
 }
 

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -14,13 +15,25 @@ struct ProgramRun {
   std::string program_folder;  // SDL's base path (ends with '/'; empty: none)
   std::string user_folder;     // SDL's per-user folder (empty: none)
   std::vector<std::string> args;  // after the program's name
-  // Once SDL runs, 0.7 s later: the render device reset (every texture is made
-  // again), then these keys pressed and released in turn, 0.1 s apart, then
-  // SDL's quit this many times, 0.8 s apart (a first-run window takes one of its
-  // own). Nothing of it when there are neither keys nor quits.
+  // Once the program takes SDL's events (its frame loop, or a first-run
+  // window, has taken a probe of support/sdl_events.h): the render device
+  // reset (every texture is made again), then these keys pressed and released
+  // in turn, each once the program has taken the one before, then SDL's quit
+  // this many times, each once the program has taken events
+  // run_frames_before_quit times since the one before (a first-run window
+  // takes one quit of its own). Nothing of it when there are neither keys nor
+  // quits.
   std::vector<SDL_Keycode> keys;
   int quits = 0;
+  // Where set, those events wait until it holds true too: a state that a
+  // thread of the test's own makes first.
+  const std::atomic<bool>* events_after = nullptr;
 };
+
+// Before each quit the program takes events this many times: some half a
+// second of the frame loop (a host frame takes them once), a moment of a
+// first-run window.
+inline constexpr int run_frames_before_quit = 30;
 
 // shell_main's exit code.
 int run_program(const ProgramRun& run);

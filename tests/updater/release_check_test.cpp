@@ -182,7 +182,7 @@ class UpdaterCheck : public testing::Test {
     reset_updater();
   }
   static void start() { updater_start_check("/opt/k/", "owner/name", "-linux-x86_64.tar.gz", "0.16.0"); }
-  static UpdaterState final_state() { return forge::updater_state_after(updater_checking, 10s); }
+  static UpdaterState final_state() { return forge::updater_state_after(updater_checking); }
 };
 
 TEST_F(UpdaterCheck, ANewerReleaseIsOfferedOnceWithItsTexts) {

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -25,7 +24,6 @@ namespace unpack_test {
 using forge::Bytes;
 using forge::TarEntry;
 using forge::ZipEntry;
-using namespace std::chrono_literals;
 
 Bytes text(const std::string& s) { return forge::bytes_of(s); }
 
@@ -418,7 +416,7 @@ class UpdaterDownload : public UpdaterUnpack {
     served.body = package;
     std::snprintf(updater_context.package_digest, sizeof updater_context.package_digest, "%s", digest.c_str());
   }
-  static UpdaterState final_state() { return forge::updater_state_after(updater_downloading, 20s); }
+  static UpdaterState final_state() { return forge::updater_state_after(updater_downloading); }
 };
 
 TEST_F(UpdaterDownload, ACheckedPackageIsUnpackedAndReady) {
