@@ -793,10 +793,9 @@ TEST_F(MainProgram, AnUnreadTerminalHoldsUpNeitherTheGameNorAStop) {
         std::thread([] {
           while (static_cast<volatile u64&>(board_memory.frame_counter) < 120) SDL_Delay(10);
           kill(getpid(), SIGTERM);
-          // A stop that a write holds up is held for ever: only that comes
-          // here, before the watchdog (the shut-down itself may wait up to 2 s
-          // for the release look-up, longer on a busy machine).
-          SDL_Delay(45000);
+          // The stop ends the program at once, by its normal shut-down: that
+          // it comes within this time is what is tested.
+          SDL_Delay(5000);
           _exit(7);  // the stop did not end the program
         }).detach();
         std::exit(run({"--no-sound"}, false));
