@@ -219,10 +219,18 @@ TEST(LogDeathTest, ALogOpenedAsStandardErrorKeepsItsLines) {
   std::abort();
 }
 
+// The seconds of the clock the crash's input file is named by (time()
+// reads a coarser one, which can lag it across a second's turn).
+std::time_t realtime_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec;
+}
+
 TEST(LogDeathTest, FatalSignalWritesTheReportAndTheInputs) {
   TempDir dir;
   std::string folder = dir.path() + "/";
-  const std::time_t before = std::time(nullptr);
+  const std::time_t before = realtime_seconds();
   EXPECT_EXIT(
       {
         log_open((folder + "korvalis.log").c_str(), folder.c_str());
@@ -244,7 +252,7 @@ TEST(LogDeathTest, FatalSignalWritesTheReportAndTheInputs) {
   EXPECT_EQ(b.size(), 234u + 18u);
   // The file is named by the local time of the report.
   bool named = false;
-  for (std::time_t t = before; t <= std::time(nullptr); t++) {
+  for (std::time_t t = before; t <= realtime_seconds(); t++) {
     char stamp[64];
     std::strftime(stamp, sizeof stamp, "korvalis_crash_%Y%m%d_%H%M%S.inp", std::localtime(&t));
     named |= inp == dir.path() + "/" + stamp;
