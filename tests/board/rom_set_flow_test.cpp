@@ -247,6 +247,9 @@ class RomSetFlow : public ::testing::Test {
   static void TearDownTestSuite() {
     delete stock;
     stock = nullptr;
+    // The allocator's own values again (glibc's: 128 KiB each) for the tests after these.
+    mallopt(M_MMAP_THRESHOLD, 128 << 10);
+    mallopt(M_TRIM_THRESHOLD, 128 << 10);
   }
   void SetUp() override {
     saved_jp_descriptor = m68k_program_descriptors[1];
