@@ -305,6 +305,9 @@ struct Failure {
 // the error of the read that told most (the first of those), and the reader
 // as that read left it: the window's message is made from it.
 Failure read_at_places(i32 version, const std::vector<std::string>& paths, std::string* read_from = nullptr) {
+  const auto read = [version](const std::string& place) {
+    return version == 1 ? romset_load_japanese_set(place.c_str()) : romset_load_set(place.c_str(), 0);
+  };
   Failure best;
   std::string best_place, last_place;
   for (const std::string& path : paths) {
@@ -313,7 +316,7 @@ Failure read_at_places(i32 version, const std::vector<std::string>& paths, std::
     Failure here;
     for (const std::string& place : places) {
       if (version == 1 && !romset_loaded_is(0)) break;
-      ErrorText e = version == 1 ? romset_load_japanese_set(place.c_str()) : romset_load_set(place.c_str(), 0);
+      ErrorText e = read(place);
       if (e == nullptr) {
         if (read_from != nullptr) *read_from = place;
         return {};
@@ -335,21 +338,24 @@ Failure read_at_places(i32 version, const std::vector<std::string>& paths, std::
   if (best.tells < 0) best = {version == 1 ? "the US set's data is needed first" : "no ROM set", 0};
   // The window's message tells of the read that told most; one that a copy
   // made whole meanwhile loads the set.
-  if (!best_place.empty() && best_place != last_place &&
-      (version == 1 ? romset_load_japanese_set(best_place.c_str()) : romset_load_set(best_place.c_str(), 0)) ==
-          nullptr) {
+  if (!best_place.empty() && best_place != last_place && read(best_place) == nullptr) {
     if (read_from != nullptr) *read_from = best_place;
     return {};
   }
   return best;
 }
 
+// Writes the loaded data as the version's data file; true when written, else
+// why not is said.
+bool write_data(i32 version, const std::string& data_path) {
+  const ErrorText w = romset_write_data_file(data_path.c_str());
+  romset_tell_data_not_saved(version, w);
+  return w == nullptr;
+}
+
 // Writes the loaded data of the version, read from the place named; true when written.
 bool save_data(i32 version, const std::string& data_path, const std::string& from) {
-  if (ErrorText w = romset_write_data_file(data_path.c_str())) {
-    romset_tell_data_not_saved(version, w);
-    return false;
-  }
+  if (!write_data(version, data_path)) return false;
   romset_data_extracted = 1;
   std::fprintf(stderr, "the game's data extracted from %s into %s\n", platform_printable(from).c_str(),
                platform_printable(data_path).c_str());
@@ -369,15 +375,10 @@ bool extract_japanese(const std::string& path, const char* us_data_path, const c
       paths.push_back(game_data_setup.rom_path);
     failure = read_at_places(1, paths);
   }
-  bool written = false;
-  if (failure.tells < 0) {
-    if (ErrorText w = romset_write_data_file(jp_data_path)) {
-      romset_tell_data_not_saved(1, w);
-    } else {
-      written = true;
-      std::fprintf(stderr, "the Japanese version's data extracted too, into %s\n", platform_printable(jp_data_path).c_str());
-    }
-  } else if (!quiet_when_absent || failure.tells == 2) {
+  const bool written = failure.tells < 0 && write_data(1, jp_data_path);
+  if (written) {
+    std::fprintf(stderr, "the Japanese version's data extracted too, into %s\n", platform_printable(jp_data_path).c_str());
+  } else if (failure.tells >= 0 && (!quiet_when_absent || failure.tells == 2)) {
     std::fprintf(stderr, "no Japanese set with it (%s): the Japanese version is asked for when chosen\n",
                  failure.error.c_str());
   }
@@ -502,8 +503,8 @@ void keep_us_too(const std::string& rom_path, bool japanese_written) {
   if (us_is != DataFileIs::missing && us_is != DataFileIs::damaged) return;
   std::string read_from;
   if (read_at_places(0, {rom_path}, &read_from).tells >= 0) return;  // the Japanese data stays loaded
-  if (ErrorText w = romset_write_data_file(us_path.c_str())) romset_tell_data_not_saved(0, w);
-  else std::fprintf(stderr, "the US version's data extracted too, into %s\n", platform_printable(us_path).c_str());
+  if (write_data(0, us_path))
+    std::fprintf(stderr, "the US version's data extracted too, into %s\n", platform_printable(us_path).c_str());
   const std::string jp_path = romset_data_file_path(1);
   if (!japanese_written || romset_read_data_file(jp_path.c_str(), 1) != nullptr) romset_load_set(rom_path.c_str(), 1);
 }

@@ -29,27 +29,16 @@ std::atomic<int> held_fd{-1};
 std::mutex made_mutex;
 std::map<std::string, int> made_notes;
 
-// A file's note for an end at once while this layer writes it: named as the
-// caller names it, or by its path.
-class WriteNote {
- public:
-  explicit WriteNote(const char* path, const char* named = nullptr)
-      : note_(platform_note_unwritten(named != nullptr ? named : platform_printable(path).c_str())) {}
-  WriteNote(const WriteNote&) = delete;
-  WriteNote& operator=(const WriteNote&) = delete;
-  ~WriteNote() { platform_note_written(note_); }
-  // The note outlives this: its file is named later (platform_made_file_done).
-  int keep() {
-    const int note = note_;
-    note_ = -1;
-    return note;
-  }
-
- private:
-  int note_;
-};
-
 }  // namespace
+
+WriteNote::WriteNote(const char* path, const char* named)
+    : note_(platform_note_unwritten(named != nullptr ? named : platform_printable(path).c_str())) {}
+WriteNote::~WriteNote() { platform_note_written(note_); }
+int WriteNote::keep() {
+  const int note = note_;
+  note_ = -1;
+  return note;
+}
 
 int (*platform_create_at)(int dir, const char* name, int flags, unsigned mode) = [](int dir, const char* name,
                                                                                   int flags, unsigned mode) {

@@ -40,6 +40,21 @@ DIR* platform_opendir(const char* path);
 // False, with errno, when a link cannot be read or the chain goes on too long.
 bool platform_final_path(const char* path, std::string& final_path);
 
+// A file's note for an end at once while it is written (platform_note_unwritten):
+// named as the caller names it, or by its path, from its making to its end.
+class WriteNote {
+ public:
+  explicit WriteNote(const char* path, const char* named = nullptr);
+  WriteNote(const WriteNote&) = delete;
+  WriteNote& operator=(const WriteNote&) = delete;
+  ~WriteNote();
+  // The note outlives this: its file is named later (platform_made_file_done).
+  int keep();
+
+ private:
+  int note_;
+};
+
 // Writes size bytes to a temporary of this process beside path (see
 // platform_create_temporary), syncs them to the disk, renames the temporary
 // over path and syncs the folder, so that the rename itself is on the disk.

@@ -7,8 +7,6 @@
 #include <string>
 
 #include "platform/files.h"
-#include "platform/stop_signals.h"
-#include "platform/text.h"
 #include "shell/data_folder.h"
 #include "shell/display.h"
 #include "shell/pacing.h"
@@ -48,7 +46,7 @@ int slow_present_reports = 0;
 bool slow_renderer_said = false;
 constexpr int slow_present_reports_to_say = 5;
 std::FILE* log_file = nullptr;
-std::string log_name;  // its path as an end at once names it
+std::string log_path;  // the open log's, as an end at once names it
 std::string log_folder;
 bool log_folder_set = false;
 bool sound_open = false;
@@ -80,20 +78,6 @@ void local_time_text(const char* format, char* out, std::size_t size) {
   if (std::strftime(out, size, format, &tm) == 0) out[0] = 0;
 }
 
-// The log named while it is opened or written (on the main thread, which a
-// file system that stopped answering holds there), should the program be ended
-// at once meanwhile.
-class LogNote {
- public:
-  explicit LogNote(const std::string& name) : note_(platform_note_unwritten(name.c_str())) {}
-  LogNote(const LogNote&) = delete;
-  LogNote& operator=(const LogNote&) = delete;
-  ~LogNote() { platform_note_written(note_); }
-
- private:
-  int note_;
-};
-
 void clear_counters() {
   meter.game_frames = meter.board_frames = meter.host_frames = meter.late_frames = 0;
   meter.work_sum = meter.work_max = 0;
@@ -101,7 +85,9 @@ void clear_counters() {
 }
 
 void write_log_line(double game, double board, double window, double work_avg, double work_max) {
-  const LogNote note(log_name);
+  // Named while it is written (on the main thread, which a file system that
+  // stopped answering holds there), should the program be ended at once.
+  const WriteNote note(log_path.c_str());
   char time_text[16];
   local_time_text("%H:%M:%S", time_text, sizeof time_text);
   std::fprintf(log_file, "%s  game %5.1f  board %5.1f  window %5.1f  late %2u  work %5.2f/%5.2f |",
@@ -208,8 +194,8 @@ std::FILE* (*fps_log_fopen)(const char* path, const char* mode) = &platform_fope
 void fps_log_open() {
   const std::string path =
       (log_folder_set ? log_folder : std::string(paths_data_folder())) + "korvalis_fps.log";
-  log_name = platform_printable(path);
-  const LogNote note(log_name);
+  log_path = path;
+  const WriteNote note(path.c_str());  // as each line's write
   if (log_file) {
     std::fclose(log_file);
     log_file = nullptr;
