@@ -40,6 +40,11 @@ constexpr std::uint64_t tick_ns = 5000000;
 constexpr std::uint64_t longest_step_ns = 50000000;
 sem_t first_stop;  // posted by the first stop: the counting starts
 
+// The records' time has run out: a later stop ends the program at once.
+bool records_time_over() {
+  return ran_since_first_stop_ns.load() >= std::uint64_t(platform_records_time_ms) * 1000000;
+}
+
 // How long an end leaves its line to be written before it ends as the signal
 // ends it, written or not; and how long a stop's line is waited for, so that
 // it stands in the log before what the program writes after it.
@@ -391,7 +396,7 @@ void on_stop_signal(int sig) {
   // A burst of stops gives the records their time, counted in the time the
   // program ran; a write that hangs still ends by a stop after it.
   const bool at_once =
-      taken > 2 && ran_since_first_stop_ns.load() >= std::uint64_t(platform_records_time_ms) * 1000000;
+      taken > 2 && records_time_over();
   // A message box waited for is ended, and the shut-down goes on (an end at once ends it itself).
   if (!at_once) end_child();
   if (taken == 1) {
@@ -423,7 +428,7 @@ void* stop_thread(void*) {
   while (sem_wait(&first_stop) != 0) {
   }
   std::uint64_t last = platform_monotonic_ns();
-  while (ran_since_first_stop_ns.load() < std::uint64_t(platform_records_time_ms) * 1000000) {
+  while (!records_time_over()) {
     const timespec tick{0, static_cast<long>(tick_ns)};
     nanosleep(&tick, nullptr);
     const std::uint64_t now = platform_monotonic_ns();
@@ -480,6 +485,8 @@ void platform_install_stop_signals() {
 void platform_allow_graceful_stop() { graceful = 1; }
 
 bool platform_stop_requested() { return requested != 0; }
+
+bool platform_records_time_over() { return stops_taken.load() > 0 && records_time_over(); }
 
 void platform_end_if_hurried() {
   const int sig = hurried;

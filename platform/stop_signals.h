@@ -74,6 +74,9 @@ void platform_notes_change_end();
 // From the first stop, how long (milliseconds of the program's running) a
 // later stop leaves the records' writes before it ends the program at once.
 extern int platform_records_time_ms;
+// Whether a stop was taken and the records' time has run out since the first
+// one: a stop from now on ends the program at once.
+bool platform_records_time_over();
 
 // Where standard error went before the log took it over (the terminal), -1
 // while there is none; set by the log. The end at once's line goes there too,

@@ -21,6 +21,7 @@
 #include "shell/display.h"
 #include "shell/settings.h"
 #include "support/program_run.h"
+#include "support/wait_until.h"
 
 namespace fps_meter_test {
 
@@ -345,7 +346,7 @@ void report_then_stop(Held held) {
     platform_note_unwritten("another record");
   } else {
     std::thread(report).detach();
-    while (!fps_log_held) usleep(1000);
+    forge::wait_until([] { return fps_log_held.load(); });
   }
   for (int sig : {SIGTERM, SIGTERM, SIGQUIT}) raise(sig);
   std::exit(0);

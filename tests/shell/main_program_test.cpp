@@ -710,9 +710,8 @@ TEST_F(MainProgram, AnEndAtOnceInAHungEepromWriteNamesEachRecordOnce) {
             kill(getpid(), SIGTERM);
             second_stop_taken(log_path);
             // Past the records' time (300 ms of the program's running from
-            // the first stop), which the third stop's end at once is about:
-            // a fixed time.
-            SDL_Delay(500);
+            // the first stop), which the third stop's end at once is about.
+            wait_until(&platform_records_time_over);
             kill(getpid(), SIGTERM);
           }).detach();
           std::exit(run({"--no-sound"}, false));
@@ -760,7 +759,7 @@ TEST_F(MainProgram, AnEndAtOnceAfterAVersionSwitchNamesItsEepromFileOnce) {
           while (!platform_stop_requested()) SDL_Delay(1);
           kill(getpid(), SIGTERM);
           second_stop_taken(log_path);
-          SDL_Delay(500);  // the records' time, as above
+          wait_until(&platform_records_time_over);  // as above
           kill(getpid(), SIGTERM);
         }).detach();
         // The main menu: up to VERSION and switched, then down to START GAME.
@@ -1855,7 +1854,7 @@ TEST(ShutDownDeathTest, AHungWriteStillEndsByALaterStopThatNamesIt) {
         std::thread([] {
           while (!writer_held) SDL_Delay(1);
           kill(getpid(), SIGINT);
-          SDL_Delay(400);  // past the records' time, 300 ms from the first stop: what a later stop is about
+          wait_until(&platform_records_time_over);  // what a later stop is about
           kill(getpid(), SIGQUIT);
         }).detach();
         shell_shut_down(true);
