@@ -364,9 +364,10 @@ bool save_data(i32 version, const std::string& data_path, const std::string& fro
 
 // The search for the Japanese set beside the US one: the places of path, then
 // those of the ROM path, where the start looks for it. The US data loaded
-// again afterwards; error: the search's, when it failed.
+// again afterwards, unless the Japanese data found is wanted (keep_japanese);
+// error: the search's, when it failed.
 bool extract_japanese(const std::string& path, const char* us_data_path, const char* jp_data_path,
-                      bool quiet_when_absent, Failure& failure) {
+                      bool quiet_when_absent, Failure& failure, bool keep_japanese = false) {
   if (!romset_loaded_is(0) && romset_read_data_file(us_data_path, 0) != nullptr) {
     failure = {"no Japanese set", 0};
   } else {
@@ -382,6 +383,7 @@ bool extract_japanese(const std::string& path, const char* us_data_path, const c
     std::fprintf(stderr, "no Japanese set with it (%s): the Japanese version is asked for when chosen\n",
                  failure.error.c_str());
   }
+  if (written && keep_japanese) return true;
   if (!romset_loaded_is(0) && romset_read_data_file(us_data_path, 0) != nullptr) read_at_places(0, {path});
   return written;
 }
@@ -462,6 +464,7 @@ bool take_data_file(i32 version, bool rom_given, std::string& reason, DataFileIs
 // What the US load did of the Japanese set: taken (its data file written), or
 // looked for beside the US set and not found (failure), or offered after it.
 struct JapaneseToo {
+  bool wanted = false;  // by the Japanese load: the Japanese data found stays loaded
   bool taken = false;
   bool searched = false;
   bool offered = false;
@@ -486,7 +489,8 @@ ErrorText load_us(bool rom_given, bool named, JapaneseToo& japanese) {
   if (failure.tells < 0) {
     if (save_data(0, data_path, read_from) && offer) {
       japanese.searched = true;
-      japanese.taken = extract_japanese(rom_path, data_path.c_str(), jp_path.c_str(), false, japanese.failure);
+      japanese.taken =
+          extract_japanese(rom_path, data_path.c_str(), jp_path.c_str(), false, japanese.failure, japanese.wanted);
     }
     return nullptr;
   }
@@ -530,8 +534,10 @@ ErrorText load_japanese(bool rom_given, bool named) {
     // Its window closed without a set: neither version can start, and
     // nothing more is asked for.
     JapaneseToo japanese;
+    japanese.wanted = true;
     if (load_us(false, named, japanese) != nullptr) return "";
-    if (japanese.taken && romset_read_data_file(data_path.c_str(), 1) == nullptr) {
+    // Taken by the US load's search it is loaded; by its window, written.
+    if (japanese.taken && (romset_loaded_is(1) || romset_read_data_file(data_path.c_str(), 1) == nullptr)) {
       romset_data_extracted = 1;
       return nullptr;
     }
