@@ -314,9 +314,6 @@ TEST_F(Files, AFileMovedByALinkKeepsOneNameAndIsNeverLost) {
       {"the old name removed by another program", &link_then_old_name_removed, true, {"new", "second", "taken"}},
       {"a folder put at the old name", &link_then_folder_at_old_name, false, {"first", "new", "second", "taken"}},
   };
-  int (*const saved_link)(const char*, const char*) = platform_link;
-  int (*const saved_rename)(const char*, const char*) = platform_rename_noreplace;
-  platform_rename_noreplace = &refuse_rename_noreplace;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string folder = dir.file(std::to_string(&c - cases)) + "/";
@@ -324,18 +321,18 @@ TEST_F(Files, AFileMovedByALinkKeepsOneNameAndIsNeverLost) {
     ASSERT_TRUE(forge::write_file(folder + "first", Bytes{'1'}));
     ASSERT_TRUE(forge::write_file(folder + "second", Bytes{'2'}));
     ASSERT_TRUE(forge::write_file(folder + "taken", Bytes{'t'}));
-    platform_link = c.link_to;
-    EXPECT_EQ(platform_move_to_new_name((folder + "first").c_str(), (folder + "new").c_str()), c.moved);
-    errno = 0;
-    EXPECT_FALSE(platform_move_to_new_name((folder + "second").c_str(), (folder + "taken").c_str()));
-    EXPECT_EQ(errno, EEXIST);
-    platform_link = saved_link;
+    {
+      const NameRefusals refused(c.link_to, &refuse_rename_noreplace);
+      EXPECT_EQ(platform_move_to_new_name((folder + "first").c_str(), (folder + "new").c_str()), c.moved);
+      errno = 0;
+      EXPECT_FALSE(platform_move_to_new_name((folder + "second").c_str(), (folder + "taken").c_str()));
+      EXPECT_EQ(errno, EEXIST);
+    }
     EXPECT_EQ(forge::folder_entries(folder), c.left);
     EXPECT_EQ(forge::read_file(folder + "new"), Bytes{'1'});
     EXPECT_EQ(forge::read_file(folder + "second"), Bytes{'2'});
     EXPECT_EQ(forge::read_file(folder + "taken"), Bytes{'t'});
   }
-  platform_rename_noreplace = saved_rename;
   EXPECT_TRUE(said.empty());
 }
 
@@ -527,19 +524,16 @@ void hold_writes_and_stop(const std::string& d) {
   if (!platform_replace_link_target((d + "settings.ini").c_str(), "1", 1)) std::exit(3);
   // Made and named by each way: a link, a rename that refuses to replace, a
   // claim. Nothing else gives a note back (a link's first name stays).
-  int (*const real_link)(const char*, const char*) = platform_link;
-  int (*const real_rename)(const char*, const char*) = platform_rename_noreplace;
   const std::pair<int (*)(const char*, const char*), int (*)(const char*, const char*)> ways[] = {
-      {real_link, real_rename}, {&refuse_link, real_rename}, {&refuse_link, &refuse_rename_noreplace}};
+      {platform_link, platform_rename_noreplace},
+      {&refuse_link, platform_rename_noreplace},
+      {&refuse_link, &refuse_rename_noreplace}};
   for (std::size_t k = 0; k < std::size(ways); k++) {
-    platform_link = ways[k].first;
-    platform_rename_noreplace = ways[k].second;
+    const NameRefusals refused(ways[k].first, ways[k].second);
     const std::string made = d + "made" + std::to_string(k);
     const int fd = platform_create_new((made + ".tmp").c_str(), 0644, "a made file");
     if (fd < 0 || close(fd) != 0 || !platform_give_new_name((made + ".tmp").c_str(), made.c_str())) std::exit(3);
   }
-  platform_link = real_link;
-  platform_rename_noreplace = real_rename;
   int fd = platform_create_new((d + "dropped.tmp").c_str(), 0644, "a dropped file");
   if (fd < 0 || close(fd) != 0 || platform_unlink((d + "dropped.tmp").c_str()) != 0) std::exit(3);
   // Held, one after the other.
